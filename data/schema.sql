@@ -1,0 +1,29 @@
+-- The catalogue: categories, idioms and the idiom ID counter.
+-- Pinyin is stored toneless in lower case ("yi xin yi yi"); ItemName and ItemPY compare without
+-- regard to case so that SQLite's LIKE optimization can answer prefix searches from their indexes.
+CREATE TABLE ItemType (
+    TypeID   INTEGER NOT NULL PRIMARY KEY,
+    SuperID  INTEGER NOT NULL DEFAULT 0,
+    TypeName TEXT    NOT NULL,
+    OrderID  INTEGER NOT NULL DEFAULT 0,
+    FullName TEXT
+);
+CREATE INDEX ItemType_OrderID ON ItemType (OrderID);
+
+CREATE TABLE Item (
+    ItemID      INTEGER NOT NULL PRIMARY KEY,
+    TypeID      INTEGER NOT NULL,
+    ItemName    TEXT    NOT NULL COLLATE NOCASE,
+    ItemPY      TEXT    NOT NULL COLLATE NOCASE,
+    UserDefine  BOOLEAN NOT NULL DEFAULT 0,
+    Description LONGTEXT,
+    Example     LONGTEXT
+);
+CREATE INDEX Item_ItemPY ON Item (ItemPY);
+CREATE INDEX Item_ItemName ON Item (ItemName);
+CREATE INDEX Item_TypeID ON Item (TypeID, ItemPY);
+CREATE INDEX Item_UserDefine ON Item (UserDefine, ItemPY);
+
+CREATE TABLE NextID (
+    ID INTEGER NOT NULL
+);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace qdb {
+
+class Engine;
+
+// Stands in for an ADO connection on a Jet file: it takes the Jet connection string, opens the
+// catalogue named by its "Data Source" with SQLCipher, keyed by its "Jet OLEDB:Database Password"
+// piece, and never creates a missing file. The key is derived once; queries read through a small
+// pool of reader connections that share it, writes go through one writer connection.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Connection(QObject *owner = nullptr);
+    ~Connection() override;
+
+    void setConnectionString(const QString &connectionString);
+    QString connectionString() const { return m_connectionString; }
+
+    // There is no login dialog on this platform; the setting is kept so that callers can state
+    // that none may ever be shown.
+    void setLoginPrompt(bool prompt) { m_loginPrompt = prompt; }
+    bool loginPrompt() const { return m_loginPrompt; }
+
+    bool isConnected() const { return m_engine != nullptr; }
+
+    // Opens the file; throws qdb::Error when it is missing, the password does not open it, or it
+    // is not a catalogue. An open connection is left alone.
+    void open();
+    void close();
+
+    // The open engine, shared with every query and result set made on it, so that they stay
+    // usable whatever the order in which they are released. Null when closed.
+    std::shared_ptr<Engine> engine() const { return m_engine; }
+
+private:
+    QString m_connectionString;
+    bool m_loginPrompt = true;
+    std::shared_ptr<Engine> m_engine;
+};
+
+} // namespace qdb

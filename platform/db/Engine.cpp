@@ -1,0 +1,159 @@
+#include "platform/db/Engine.h"
+
+#include "platform/db/DbError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+namespace qdb {
+
+namespace {
+
+// SQLCipher 3's default key derivation: PBKDF2-HMAC-SHA1 over the file's 16-byte salt.
+constexpr int SaltSize = 16;
+constexpr int KdfIterations = 64000;
+constexpr int KeySize = 32;
+constexpr int BusyTimeoutMs = 5000;
+constexpr int MaxIdleReaders = 4;
+// Enough pages to hold the bundled catalogue, so encryption is paid once per page.
+const char *const ConnectionPragmas = "PRAGMA cache_size=-32768;";
+
+QByteArray readSalt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(SaltSize);
+}
+
+// The raw-key form "x'<hex>'" lets SQLCipher skip its own key derivation: opening costs a few
+// milliseconds instead of tens.
+QByteArray deriveRawKey(const QString &password, const QByteArray &salt)
+{
+    const QByteArray pass = password.toUtf8();
+    unsigned char key[KeySize];
+    if (PKCS5_PBKDF2_HMAC_SHA1(pass.constData(), int(pass.size()),
+                               reinterpret_cast<const unsigned char *>(salt.constData()),
+                               int(salt.size()), KdfIterations, KeySize, key) != 1)
+        return {};
+    return "x'" + QByteArray(reinterpret_cast<const char *>(key), KeySize).toHex() + "'";
+}
+
+bool stepsCleanly(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool hasCatalogueTables(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                      "lower(name) IN ('itemtype','item','nextid')";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 3;
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+} // namespace
+
+SqliteDatabase::~SqliteDatabase()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+QString SqliteDatabase::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+}
+
+ReaderLease::ReaderLease(std::shared_ptr<Engine> engine, std::unique_ptr<SqliteDatabase> db)
+    : m_engine(std::move(engine)), m_db(std::move(db))
+{
+}
+
+ReaderLease::~ReaderLease()
+{
+    m_engine->returnReader(std::move(m_db));
+}
+
+std::unique_ptr<SqliteDatabase> Engine::openKeyed(const QByteArray &key) const
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto db = std::make_unique<SqliteDatabase>(raw);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    if (sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK)
+        return nullptr;
+    // Proves the key: the schema can only be read with the right one.
+    if (!stepsCleanly(raw, "SELECT count(*) FROM sqlite_master"))
+        return nullptr;
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    sqlite3_exec(raw, ConnectionPragmas, nullptr, nullptr, nullptr);
+    return db;
+}
+
+std::shared_ptr<Engine> Engine::open(const QString &path, const QString &password)
+{
+    const QString cannotOpen = QStringLiteral("Cannot open the catalogue %1").arg(path);
+    if (!QFileInfo(path).isFile())
+        throw Error(cannotOpen + QStringLiteral(": no such file"));
+    // An empty key would open an unencrypted file: the catalogue always has a password.
+    if (password.isEmpty())
+        throw Error(cannotOpen + QStringLiteral(": no password"));
+    const QByteArray salt = readSalt(path);
+    if (salt.size() != SaltSize)
+        throw Error(cannotOpen + QStringLiteral(": not a catalogue"));
+
+    std::shared_ptr<Engine> engine(new Engine);
+    engine->m_path = path;
+    engine->m_key = deriveRawKey(password, salt);
+    engine->m_writer = engine->openKeyed(engine->m_key);
+    if (!engine->m_writer) {
+        // A file made with other key settings may still take the passphrase itself.
+        engine->m_key = password.toUtf8();
+        engine->m_writer = engine->openKeyed(engine->m_key);
+    }
+    if (!engine->m_writer)
+        throw Error(cannotOpen + QStringLiteral(": wrong password or not a catalogue"));
+    if (!hasCatalogueTables(engine->writer()))
+        throw Error(cannotOpen + QStringLiteral(": not a catalogue"));
+    // Several processes share the file; WAL lets readers go on while one of them writes.
+    sqlite3_exec(engine->writer(), "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    return engine;
+}
+
+std::unique_ptr<ReaderLease> Engine::acquireReader()
+{
+    std::unique_ptr<SqliteDatabase> db;
+    if (!m_idleReaders.empty()) {
+        db = std::move(m_idleReaders.back());
+        m_idleReaders.pop_back();
+    } else {
+        db = openKeyed(m_key);
+        if (!db)
+            throw Error(QStringLiteral("Cannot open a reader on %1").arg(m_path));
+    }
+    return std::make_unique<ReaderLease>(shared_from_this(), std::move(db));
+}
+
+void Engine::returnReader(std::unique_ptr<SqliteDatabase> db)
+{
+    if (db && int(m_idleReaders.size()) < MaxIdleReaders)
+        m_idleReaders.push_back(std::move(db));
+}
+
+} // namespace qdb
