@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/CmnDBAccess.h"
+
+class TParameters;
+
+// The one door through which the windows reach the catalogue. Keeps no state: every call makes
+// its own access object on the application's connection, runs one statement and releases it.
+class TVestriSys
+{
+public:
+    [[nodiscard]] ResultSetPtr GetItemTypes(const TParameters *Conditions = nullptr);
+    [[nodiscard]] ResultSetPtr GetItems(const TParameters *Conditions = nullptr);
+    // The category's full name; empty when it has none, when no category has the ID, or when
+    // the catalogue cannot be read.
+    [[nodiscard]] QString GetTypeFullName(int TypeID);
+    // The ItemID of the idiom of exactly that name, -1 when there is none, LookupFailed when the
+    // catalogue cannot be read (so that a failed look-up never passes for "no such name").
+    [[nodiscard]] int FindItemID(const QString &ItemName);
+    // True unless the apply could not run at all; a refused change is not reported here.
+    bool ApplyUpdates(qdb::ResultSet *ResultSet);
+
+    static constexpr int LookupFailed = -2;
+};

@@ -1,0 +1,48 @@
+#include "data/CmnParameters.h"
+
+void TParameters::AddParam(const QString &name, const ParameterValue &value)
+{
+    AddParam(name, QStringLiteral("="), value);
+}
+
+void TParameters::AddParam(const QString &name, const QString &op, const ParameterValue &value)
+{
+    m_items.push_back(Parameter{name, op, value});
+}
+
+void TParameters::Clear()
+{
+    m_items.clear();
+}
+
+QString TParameters::QuotedLiteral(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString TParameters::RenderValue(const Parameter &parameter)
+{
+    if (const auto *number = std::get_if<qint32>(&parameter.Value))
+        return QString::number(*number);
+    if (const auto *flag = std::get_if<bool>(&parameter.Value))
+        return *flag ? QStringLiteral("True") : QStringLiteral("False");
+    const QString &text = std::get<QString>(parameter.Value);
+    // The caller of IN and NOT IN supplies a complete parenthesised list.
+    if (parameter.Operator == QLatin1String("IN") || parameter.Operator == QLatin1String("NOT IN"))
+        return text;
+    return QuotedLiteral(text);
+}
+
+QString TParameters::GetCondition() const
+{
+    QString condition;
+    for (const Parameter &parameter : m_items) {
+        if (!condition.isEmpty())
+            condition += QLatin1String(" AND ");
+        condition += parameter.Name + QLatin1Char(' ') + parameter.Operator + QLatin1Char(' ') +
+                     RenderValue(parameter);
+    }
+    return condition;
+}

@@ -1,0 +1,14 @@
+#include "data/DBANextID.h"
+
+int TNextID::GetNextID()
+{
+    const ResultSetPtr counter = OpenQuery(QStringLiteral("select * from NextID"));
+    if (!counter)
+        throw qdb::Error(QStringLiteral("Cannot read the idiom ID counter"));
+    counter->Edit();
+    const int id = counter->FieldByName(QStringLiteral("ID")).AsInteger();
+    counter->FieldByName(QStringLiteral("ID")).SetAsInteger(id + 1);
+    if (counter->ApplyUpdates(0) > 0)
+        throw TNextIDConflict(QStringLiteral("The idiom ID counter was changed meanwhile"));
+    return id;
+}
