@@ -1,0 +1,246 @@
+#include "tools/CatalogueWriter.h"
+
+#include "data/Schema.h"
+#include "tools/CatalogueError.h"
+#include "tools/SettingsFilePassword.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace qcat {
+
+namespace {
+
+// One open database handle, closed on every path out.
+class Database
+{
+public:
+    Database(const QString &path) : m_path(path)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("cannot open"));
+    }
+    ~Database() { sqlite3_close_v2(m_db); }
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+
+    [[noreturn]] void fail(const QString &what) const
+    {
+        const char *detail = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        throw CatalogueError::inFile(m_path,
+                                     QStringLiteral("%1: %2").arg(what, QString::fromUtf8(detail)));
+    }
+
+    void key(const QByteArray &password)
+    {
+        if (sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK)
+            fail(QStringLiteral("cannot set the key"));
+    }
+
+    void exec(const QByteArray &sql)
+    {
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("cannot run \"%1\"")
+                     .arg(QString::fromUtf8(sql.left(60)).simplified()));
+    }
+
+    void close()
+    {
+        if (sqlite3_close(m_db) != SQLITE_OK)
+            fail(QStringLiteral("cannot close"));
+        m_db = nullptr;
+    }
+
+private:
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+};
+
+class Statement
+{
+public:
+    Statement(Database &db, const char *sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            db.fail(QStringLiteral("cannot prepare an insert"));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int index, int value) { check(sqlite3_bind_int(m_stmt, index, value)); }
+
+    void bind(int index, const std::optional<QString> &value)
+    {
+        if (!value) {
+            check(sqlite3_bind_null(m_stmt, index));
+            return;
+        }
+        const QByteArray utf8 = value->toUtf8();
+        check(
+            sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    }
+
+    void run()
+    {
+        if (sqlite3_step(m_stmt) != SQLITE_DONE)
+            m_db.fail(QStringLiteral("cannot insert a row"));
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            m_db.fail(QStringLiteral("cannot bind a value"));
+    }
+
+    Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+void insertCategories(Database &db, const QList<CatalogueCategory> &categories)
+{
+    Statement insert(db, "INSERT INTO ItemType (TypeID, SuperID, TypeName, OrderID, FullName) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (const CatalogueCategory &category : categories) {
+        insert.bind(1, category.typeId);
+        insert.bind(2, category.superId);
+        insert.bind(3, category.typeName);
+        insert.bind(4, category.orderId);
+        insert.bind(5, category.fullName);
+        insert.run();
+    }
+}
+
+void insertIdioms(Database &db, const QList<CatalogueIdiom> &idioms)
+{
+    Statement insert(db, "INSERT INTO Item (ItemID, TypeID, ItemName, ItemPY, UserDefine, "
+                         "Description, Example) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    for (const CatalogueIdiom &idiom : idioms) {
+        insert.bind(1, idiom.itemId);
+        insert.bind(2, idiom.typeId);
+        insert.bind(3, idiom.itemName);
+        insert.bind(4, idiom.itemPY);
+        insert.bind(5, idiom.userDefine ? 1 : 0);
+        insert.bind(6, idiom.description);
+        insert.bind(7, idiom.example);
+        insert.run();
+    }
+}
+
+void insertNextId(Database &db, int nextId)
+{
+    Statement insert(db, "INSERT INTO NextID (ID) VALUES (?1)");
+    insert.bind(1, nextId);
+    insert.run();
+}
+
+void fillDatabase(const QString &path, const Catalogue &catalogue, const QByteArray &password)
+{
+    Database db(path);
+    db.key(password);
+    db.exec("PRAGMA journal_mode=WAL");
+    db.exec("BEGIN");
+    db.exec(Schema::catalogueSql());
+    insertCategories(db, catalogue.categories);
+    insertIdioms(db, catalogue.idioms);
+    insertNextId(db, catalogue.nextId);
+    db.exec("COMMIT");
+    db.close();
+}
+
+// The temporary database file and the journal files SQLite may leave beside it.
+void removeWithJournals(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+QByteArray settingsWithPassword(const QString &iniPath, const QByteArray &password)
+{
+    QFile existing(iniPath);
+    if (!existing.exists())
+        return SettingsFilePassword::withPassword({}, password);
+    if (!existing.open(QIODevice::ReadOnly))
+        throw CatalogueError::inFile(iniPath,
+                                     QStringLiteral("cannot read: %1").arg(existing.errorString()));
+    return SettingsFilePassword::withPassword(existing.readAll(), password);
+}
+
+void checkTarget(const QDir &dir, const QString &dataPath, CatalogueWriter::Existing existing)
+{
+    if (!dir.exists())
+        throw CatalogueError::inFile(dir.path(), QStringLiteral("no such directory"));
+    if (!QFileInfo::exists(dataPath))
+        return;
+    if (existing == CatalogueWriter::Existing::Refuse)
+        throw CatalogueError::inFile(dataPath, QStringLiteral("already exists"));
+    // A log left by a program that still has the old catalogue open (or crashed) would be
+    // replayed into the new file on its next open.
+    if (QFileInfo(dataPath + QLatin1String("-wal")).size() > 0)
+        throw CatalogueError::inFile(dataPath, QStringLiteral("is in use or was not closed "
+                                                              "cleanly (it has a -wal file)"));
+}
+
+void moveIntoPlace(const QString &from, const QString &to, CatalogueWriter::Existing existing)
+{
+    const bool moved = existing == CatalogueWriter::Existing::Replace
+                           ? std::rename(QFile::encodeName(from).constData(),
+                                         QFile::encodeName(to).constData()) == 0
+                           : QFile::rename(from, to);
+    if (!moved)
+        throw CatalogueError::inFile(to,
+                                     QStringLiteral("cannot move the new catalogue into place"));
+}
+
+} // namespace
+
+void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory,
+                            const QByteArray &password, Existing existing)
+{
+    const QDir dir(directory);
+    const QString dataPath = dir.filePath(QLatin1String(DataFileName));
+    const QString iniPath = dir.filePath(QLatin1String(SettingsFileName));
+    checkTarget(dir, dataPath, existing);
+
+    QTemporaryFile temporary(dir.filePath(QStringLiteral(".vestri.dat.XXXXXX")));
+    if (!temporary.open())
+        throw CatalogueError::inFile(
+            dir.path(), QStringLiteral("cannot create a file: %1").arg(temporary.errorString()));
+    const QString temporaryPath = temporary.fileName();
+    temporary.close();
+    const bool newSettingsFile = !QFileInfo::exists(iniPath);
+    try {
+        fillDatabase(temporaryPath, catalogue, password);
+        QSaveFile ini(iniPath);
+        if (!ini.open(QIODevice::WriteOnly) ||
+            ini.write(settingsWithPassword(iniPath, password)) < 0)
+            throw CatalogueError::inFile(iniPath,
+                                         QStringLiteral("cannot write: %1").arg(ini.errorString()));
+        moveIntoPlace(temporaryPath, dataPath, existing);
+        if (!ini.commit()) {
+            QFile::remove(dataPath);
+            throw CatalogueError::inFile(iniPath,
+                                         QStringLiteral("cannot write: %1").arg(ini.errorString()));
+        }
+        // The file holds the key in the clear: only its owner may read it.
+        if (newSettingsFile)
+            QFile::setPermissions(iniPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (...) {
+        removeWithJournals(temporaryPath);
+        throw;
+    }
+}
+
+} // namespace qcat
