@@ -1,0 +1,114 @@
+#include "platform/ui/DBGrid.h"
+
+#include "platform/db/ResultSet.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbGridModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+using qdb::ResultSet;
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DbGridModel(this))
+{
+    setModel(m_model);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setShowGrid(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_model, &DbGridModel::currentRowChanged, this, &DBGrid::followCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        followCurrentRow(m_model->ResultSet() ? m_model->ResultSet()->RecNo() : -1);
+    });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        QMetaObject::invokeMethod(this, &DBGrid::keepCurrentRowInView, Qt::QueuedConnection);
+    });
+}
+
+void DBGrid::SetDataSource(DataSource *source)
+{
+    m_model->SetDataSource(source);
+}
+
+DataSource *DBGrid::GetDataSource() const
+{
+    return m_model->GetDataSource();
+}
+
+void DBGrid::SetFields(const QStringList &fields)
+{
+    m_model->SetFields(fields);
+}
+
+void DBGrid::followCurrentRow(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    if (row < 0) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    } else {
+        const QModelIndex target = m_model->index(row, 0);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+        scrollTo(target);
+    }
+    m_syncing = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    ResultSet *set = m_model->ResultSet();
+    if (m_syncing || !set || !current.isValid())
+        return;
+    m_syncing = true;
+    set->MoveTo(current.row());
+    m_syncing = false;
+    // Posting or dropping a pending row may have moved the rows: show where the set stands.
+    followCurrentRow(set->RecNo());
+}
+
+// Dragging or clicking the scroll bar moves the current row along, as a data grid does.
+void DBGrid::keepCurrentRowInView()
+{
+    ResultSet *set = m_model->ResultSet();
+    if (!set || set->RecNo() < 0)
+        return;
+    const int top = rowAt(0);
+    const int bottom = rowAt(viewport()->height() - 1);
+    const int row = set->RecNo();
+    if (top >= 0 && row < top)
+        set->MoveTo(top);
+    else if (bottom >= 0 && row > bottom)
+        set->MoveTo(bottom);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    ResultSet *set = m_model->ResultSet();
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        if (set && set->Active() && !set->IsEmpty() && ConfirmDelete && ConfirmDelete())
+            set->Delete();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::focusOutEvent(QFocusEvent *event)
+{
+    ResultSet *set = m_model->ResultSet();
+    if (DropUntouchedInsertOnExit && set && set->GetState() == ResultSet::State::Insert &&
+        !set->Modified())
+        set->Cancel();
+    QTableView::focusOutEvent(event);
+}

@@ -1,0 +1,48 @@
+#include "platform/ui/DBMemo.h"
+
+#include "platform/ui/EditKeys.h"
+#include "platform/ui/FieldLink.h"
+
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    m_link = new FieldLink(
+        this, [this] { return toPlainText(); },
+        [this](const QString &value) {
+            m_showing = true;
+            setPlainText(value);
+            m_showing = false;
+        });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_link->UserEdited();
+    });
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+}
+
+void DBMemo::SetDataSource(DataSource *source)
+{
+    m_link->SetDataSource(source);
+}
+
+void DBMemo::SetDataField(const QString &field)
+{
+    m_link->SetDataField(field);
+}
+
+void DBMemo::keyPressEvent(QKeyEvent *event)
+{
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!isReadOnly() && (changesText(event) || newLine) && !m_link->BeginUserEdit()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void DBMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (m_link->BeginUserEdit())
+        QPlainTextEdit::insertFromMimeData(source);
+}

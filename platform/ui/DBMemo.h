@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class DataSource;
+class FieldLink;
+
+// A multi-line edit bound to one field of a data source's current row.
+class DBMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit DBMemo(QWidget *parent = nullptr);
+
+    void SetDataSource(DataSource *source);
+    void SetDataField(const QString &field);
+    FieldLink *Link() const { return m_link; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    FieldLink *m_link = nullptr;
+    bool m_showing = false;
+};

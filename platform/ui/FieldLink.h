@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class DataSource;
+
+// What a data-aware editor shares with the data source: it shows one field of the current row,
+// starts editing when the user types (AutoEdit), and writes its text into the field when the
+// row is posted, if the user changed it.
+class FieldLink : public QObject
+{
+    Q_OBJECT
+public:
+    FieldLink(QObject *parent, std::function<QString()> text,
+              std::function<void(const QString &)> setText);
+
+    void SetDataSource(DataSource *source);
+    DataSource *GetDataSource() const { return m_source; }
+    void SetDataField(const QString &field);
+    QString DataField() const { return m_field; }
+
+    // Called before a key changes the text: enters the edit state when the data source allows.
+    // False when the text may not change (no data set, or not editable).
+    bool BeginUserEdit();
+    // Called after the user changed the text.
+    void UserEdited();
+    bool Dirty() const { return m_dirty; }
+
+private:
+    void bindResultSet();
+    void showField();
+    void writeField();
+
+    DataSource *m_source = nullptr;
+    QString m_field;
+    std::function<QString()> m_text;
+    std::function<void(const QString &)> m_setText;
+    bool m_dirty = false;
+    int m_shownRow = -2;
+    bool m_shownEditing = false;
+    QMetaObject::Connection m_updateRecord;
+};
