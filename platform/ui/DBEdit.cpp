@@ -3,6 +3,8 @@
 #include "platform/ui/EditKeys.h"
 #include "platform/ui/FieldLink.h"
 
+namespace qui {
+
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 {
     m_link = new FieldLink(
@@ -28,3 +30,5 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+} // namespace qui

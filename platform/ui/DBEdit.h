@@ -2,8 +2,15 @@
 
 #include <QLineEdit>
 
+namespace qdb {
+class ResultSet;
+}
+
+namespace qui {
+
 class DataSource;
 class FieldLink;
+class DbGridModel;
 
 // A line edit bound to one field of a data source's current row.
 class DBEdit : public QLineEdit
@@ -22,3 +29,5 @@ protected:
 private:
     FieldLink *m_link = nullptr;
 };
+
+} // namespace qui

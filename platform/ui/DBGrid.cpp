@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+namespace qui {
+
 using qdb::ResultSet;
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DbGridModel(this))
@@ -112,3 +114,5 @@ void DBGrid::focusOutEvent(QFocusEvent *event)
         set->Cancel();
     QTableView::focusOutEvent(event);
 }
+
+} // namespace qui

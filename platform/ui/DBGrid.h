@@ -3,7 +3,14 @@
 #include <QTableView>
 #include <functional>
 
+namespace qdb {
+class ResultSet;
+}
+
+namespace qui {
+
 class DataSource;
+class FieldLink;
 class DbGridModel;
 
 // A data-bound grid: a table view over a DbGridModel whose selected row and the result set's
@@ -36,3 +43,5 @@ private:
     DbGridModel *m_model = nullptr;
     bool m_syncing = false;
 };
+
+} // namespace qui

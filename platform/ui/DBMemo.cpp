@@ -3,6 +3,8 @@
 #include "platform/ui/EditKeys.h"
 #include "platform/ui/FieldLink.h"
 
+namespace qui {
+
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     m_link = new FieldLink(
@@ -46,3 +48,5 @@ void DBMemo::insertFromMimeData(const QMimeData *source)
     if (m_link->BeginUserEdit())
         QPlainTextEdit::insertFromMimeData(source);
 }
+
+} // namespace qui

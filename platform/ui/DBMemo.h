@@ -2,8 +2,15 @@
 
 #include <QPlainTextEdit>
 
+namespace qdb {
+class ResultSet;
+}
+
+namespace qui {
+
 class DataSource;
 class FieldLink;
+class DbGridModel;
 
 // A multi-line edit bound to one field of a data source's current row.
 class DBMemo : public QPlainTextEdit
@@ -24,3 +31,5 @@ private:
     FieldLink *m_link = nullptr;
     bool m_showing = false;
 };
+
+} // namespace qui

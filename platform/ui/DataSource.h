@@ -5,6 +5,16 @@
 #include <QObject>
 #include <QPointer>
 
+namespace qdb {
+class ResultSet;
+}
+
+namespace qui {
+
+class DataSource;
+class FieldLink;
+class DbGridModel;
+
 // Links one result set to data-aware controls (a data source): raises data change when a result
 // set is bound, when its current row changes or when that row's values change, and state change
 // whenever the bound set changes its state.
@@ -30,3 +40,5 @@ private:
     QMetaObject::Connection m_current;
     QMetaObject::Connection m_state;
 };
+
+} // namespace qui

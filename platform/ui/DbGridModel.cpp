@@ -3,6 +3,8 @@
 #include "platform/db/ResultSet.h"
 #include "platform/ui/DataSource.h"
 
+namespace qui {
+
 using qdb::ResultSet;
 
 DbGridModel::DbGridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -108,3 +110,5 @@ void DbGridModel::fetchMore(const QModelIndex &parent)
         return;
     m_set->FetchMore(); // its rowsAppended signal adds the rows
 }
+
+} // namespace qui

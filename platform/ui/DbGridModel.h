@@ -4,10 +4,15 @@
 #include <QPointer>
 #include <QStringList>
 
-class DataSource;
 namespace qdb {
 class ResultSet;
 }
+
+namespace qui {
+
+class DataSource;
+class FieldLink;
+class DbGridModel;
 
 // Shows the visible rows of the result set bound to a data source, one column per field name.
 // Rows arrive packet by packet: the view asks for more (canFetchMore/fetchMore) only as it
@@ -46,3 +51,5 @@ private:
     QStringList m_fields;
     int m_rowCount = 0;
 };
+
+} // namespace qui

@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DataSource.h"
 
+namespace qui {
+
 using qdb::ResultSet;
 
 namespace {
@@ -114,3 +116,5 @@ void FieldLink::writeField()
     m_dirty = false;
     set->SetFieldValue(m_field, value);
 }
+
+} // namespace qui
