@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace qcat {
+
+// The Chinese explanations of the cnchar-data npm package: explanation/<first character>.json
+// maps each word that starts with that character to its explanation. Files are read on first
+// use; a character without a file simply has no explanations.
+class CncharExplanations
+{
+public:
+    static constexpr char Folder[] = "explanation";
+
+    explicit CncharExplanations(const QString &explanationFolder) : m_folder(explanationFolder) {}
+
+    // The explanation of word, tidied: line ends made LF, blanks around lines and empty lines
+    // dropped, and the "1." of an explanation with one numbered sense removed (several senses
+    // keep their numbers). Throws CatalogueError for a file that is not a JSON object.
+    [[nodiscard]] std::optional<QString> explanationOf(const QString &word);
+
+    // The tidying alone, for one raw explanation text.
+    [[nodiscard]] static QString tidied(const QString &raw);
+
+private:
+    const QJsonObject &fileFor(const QString &firstCharacter);
+
+    QString m_folder;
+    QHash<QString, QJsonObject> m_files;
+};
+
+} // namespace qcat
