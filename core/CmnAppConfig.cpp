@@ -1,0 +1,48 @@
+#include "CmnAppConfig.h"
+
+#include "IniFile.h"
+#include "StringUtil.h"
+
+namespace {
+
+const QString SettingsFileName = QStringLiteral("vestri.ini");
+const QString PathSeparator = QStringLiteral("/");
+const QString SectionSystem = QStringLiteral("SYSTEM");
+const QString KeyHistory = QStringLiteral("History");
+const QString KeyDatabasePassword = QStringLiteral("DatabasePassword");
+constexpr QChar HistorySeparator = u';';
+
+} // namespace
+
+QString TAppConfig::FileName(const QString &path)
+{
+    return path + PathSeparator + SettingsFileName;
+}
+
+QString TAppConfig::JoinHistory(const QStringList &entries)
+{
+    QString joined;
+    for (const QString &entry : entries) {
+        if (!joined.isEmpty())
+            joined += HistorySeparator + entry;
+        else
+            joined = entry;
+    }
+    return joined;
+}
+
+bool TAppConfig::LoadFromFile(const QString &path)
+{
+    const IniFile file(FileName(path));
+    const QString history = file.readString(SectionSystem, KeyHistory, QString());
+    DatabasePassword = file.readString(SectionSystem, KeyDatabasePassword, QString());
+    TStringUtil::Split(history, HistorySeparator, HistoryList);
+    return true;
+}
+
+bool TAppConfig::SaveToFile(const QString &path)
+{
+    IniFile file(FileName(path));
+    file.writeString(SectionSystem, KeyHistory, JoinHistory(HistoryList));
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The settings kept between runs in vestri.ini: the input history and the catalogue's password.
+// The password is a secret: it goes into the connection string and nowhere else (no log, no
+// message, never written back by the program).
+class TAppConfig
+{
+public:
+    QStringList HistoryList;
+    QString DatabasePassword;
+
+    // Reads History and DatabasePassword from vestri.ini in the directory path; a missing file,
+    // section or key gives an empty value. Never creates or changes the file. Returns true.
+    bool LoadFromFile(const QString &path);
+
+    // Writes HistoryList, joined by ";", as History in vestri.ini in the directory path, creating
+    // the file, section and key when missing and keeping everything else in the file. Returns
+    // true; throws IniFileError (naming the file) when the file cannot be written.
+    bool SaveToFile(const QString &path);
+
+    // The settings file in the directory path: the path, "/" and the file name, concatenated as
+    // they are (nothing is normalised, so the root directory gives "//vestri.ini").
+    [[nodiscard]] static QString FileName(const QString &path);
+
+    // The history as it is stored: the entries joined by ";", an empty entry at the front
+    // leaving no trace.
+    [[nodiscard]] static QString JoinHistory(const QStringList &entries);
+};

@@ -1,0 +1,68 @@
+#include "CmnAppContext.h"
+
+#include "CmnAppConfig.h"
+#include "CmnDBConnection.h"
+
+#include <QDir>
+
+TAppContext *AppContext = nullptr;
+
+namespace {
+
+// The pieces of the connection string, in their order. The data file's name keeps the
+// backslash of the original string; the platform connection reads it as a path separator.
+const QString ProviderAndDataSource =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
+const QString DataFileName = QStringLiteral("\\vestri.dat;");
+const QString ShareMode = QStringLiteral("Mode=Share Deny None;");
+const QString DatabasePasswordProperty = QStringLiteral("Jet OLEDB:Database Password=");
+const QString DatabasePasswordEnd = QStringLiteral(";");
+const QString EngineType = QStringLiteral("Jet OLEDB:Engine Type=5;");
+const QString LockingMode = QStringLiteral("Jet OLEDB:Database Locking Mode=1;");
+const QString PartialBulkOps = QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=2;");
+const QString BulkTransactions = QStringLiteral("Jet OLEDB:Global Bulk Transactions=1;");
+const QString CreateSystemDatabase = QStringLiteral("Jet OLEDB:Create System Database=False;");
+const QString EncryptDatabase = QStringLiteral("Jet OLEDB:Encrypt Database=True;");
+const QString CopyLocaleOnCompact = QStringLiteral("Jet OLEDB:Don't Copy Locale on Compact=False;");
+const QString CompactWithoutReplicaRepair =
+    QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;");
+const QString SystemFileProtection = QStringLiteral("Jet OLEDB:SFP=False");
+
+} // namespace
+
+TAppContext::TAppContext(QObject *owner)
+    : QObject(owner), Config(new TAppConfig), Connection(new TDBConnection(owner)),
+      AppPath(QDir::currentPath())
+{
+}
+
+TAppContext::~TAppContext()
+{
+    delete Connection;
+    delete Config;
+    if (AppContext == this)
+        AppContext = nullptr;
+}
+
+bool TAppContext::LoadConfig()
+{
+    return Config->LoadFromFile(AppPath);
+}
+
+bool TAppContext::SaveConfig()
+{
+    return Config->SaveToFile(AppPath);
+}
+
+void TAppContext::InitConnection()
+{
+    Connection->SetConnectionString(ConnectionString(AppPath, Config->DatabasePassword));
+}
+
+QString TAppContext::ConnectionString(const QString &appPath, const QString &password)
+{
+    return ProviderAndDataSource + appPath + DataFileName + ShareMode + DatabasePasswordProperty +
+           password + DatabasePasswordEnd + EngineType + LockingMode + PartialBulkOps +
+           BulkTransactions + CreateSystemDatabase + EncryptDatabase + CopyLocaleOnCompact +
+           CompactWithoutReplicaRepair + SystemFileProtection;
+}
