@@ -285,7 +285,7 @@ Catalogue TsvCatalogueReader::readText(const QByteArray &text, const QString &so
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(QStringDecoder::Utf8);
         const QString line = decoder.decode(bytes);
         if (decoder.hasError())
             throw CatalogueError::atLine(sourceName, lineNumber, QStringLiteral("not UTF-8"));

@@ -132,7 +132,8 @@ int main(int argc, char *argv[])
         return BuildError;
     }
     try {
-        QTextStream(stdout) << app.applicationName() << ": " << build(*options) << Qt::endl;
+        const QString report = build(*options);
+        QTextStream(stdout) << app.applicationName() << ": " << report << Qt::endl;
         return 0;
     } catch (const CatalogueError &error) {
         if (madeOut)
