@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 using namespace qcat;
@@ -114,6 +115,16 @@ QString build(const Options &options)
              out.filePath(QLatin1String(CatalogueWriter::SettingsFileName)));
 }
 
+// The folders that making dir would create, deepest first.
+QStringList missingFolders(const QString &dir)
+{
+    QStringList missing;
+    for (QFileInfo folder(QDir::cleanPath(QDir(dir).absolutePath())); !folder.exists();
+         folder = QFileInfo(folder.path()))
+        missing.append(folder.filePath());
+    return missing;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -125,9 +136,8 @@ int main(int argc, char *argv[])
     if (!options)
         return UsageError;
 
-    const QDir out(options->out);
-    const bool madeOut = !out.exists();
-    if (madeOut && !QDir().mkpath(options->out)) {
+    const QStringList madeFolders = missingFolders(options->out);
+    if (!madeFolders.isEmpty() && !QDir().mkpath(options->out)) {
         printError(QStringLiteral("%1: cannot make the directory").arg(options->out));
         return BuildError;
     }
@@ -136,8 +146,8 @@ int main(int argc, char *argv[])
         QTextStream(stdout) << app.applicationName() << ": " << report << Qt::endl;
         return 0;
     } catch (const CatalogueError &error) {
-        if (madeOut)
-            QDir().rmdir(options->out);
+        for (const QString &folder : madeFolders)
+            QDir().rmdir(folder);
         printError(error.message());
         return BuildError;
     }

@@ -103,7 +103,7 @@ private Q_SLOTS:
         writeFile(input, tsv);
         const QString existingOut = dir.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(existingOut));
-        const QString missingOut = dir.filePath(QStringLiteral("missing"));
+        const QString missingOut = dir.filePath(QStringLiteral("missing/out"));
 
         for (const QString &out : {existingOut, missingOut}) {
             const Run run = runTool({"--tsv", input, "--out", out});
@@ -112,7 +112,7 @@ private Q_SLOTS:
             QCOMPARE(run.out, QString());
         }
         QCOMPARE(filesIn(existingOut), QStringList());
-        QVERIFY(!QFileInfo::exists(missingOut));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     }
 
     void missingInputFileIsNamed()
