@@ -179,19 +179,26 @@ std::vector<int> Provider::ApplyUpdates(const std::vector<Delta> &changes, int m
         execOrThrow(db, "BEGIN IMMEDIATE");
 
     std::vector<int> failed;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        if (runForOneRow(db, buildStatement(table, Columns(), changes[i])))
-            continue;
-        failed.push_back(int(i));
-        if (maxErrors != -1 && int(failed.size()) > maxErrors)
-            break;
-    }
-    if (!ownTransaction)
-        return failed;
-    if (maxErrors == -1 || int(failed.size()) <= maxErrors) {
-        execOrThrow(db, "COMMIT");
-    } else {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    try {
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (runForOneRow(db, buildStatement(table, Columns(), changes[i])))
+                continue;
+            failed.push_back(int(i));
+            if (maxErrors != -1 && int(failed.size()) > maxErrors)
+                break;
+        }
+        if (!ownTransaction)
+            return failed;
+        if (maxErrors == -1 || int(failed.size()) <= maxErrors)
+            execOrThrow(db, "COMMIT");
+        else
+            execOrThrow(db, "ROLLBACK");
+    } catch (...) {
+        // A commit that failed (the file busy or full) leaves the transaction open: end it, so
+        // that the writer does not take every later change into a transaction never committed.
+        if (ownTransaction && sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
     return failed;
 }

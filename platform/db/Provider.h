@@ -13,9 +13,9 @@ struct Delta
 {
     enum class Kind { Insert, Modify, Delete };
     Kind kind = Kind::Modify;
-    Row oldValues;             // the row as read or last applied (empty for an insertion)
-    Row newValues;             // the row as it stands now (empty for a deletion)
-    std::vector<bool> given;   // for an insertion: the columns that were given values
+    Row oldValues;           // the row as read or last applied (empty for an insertion)
+    Row newValues;           // the row as it stands now (empty for a deletion)
+    std::vector<bool> given; // for an insertion: the columns that were given values
 };
 
 // Stands in for a data-set provider: hands the rows of its query's cursor out in packets and

@@ -75,6 +75,11 @@ void Query::Open()
         Close();
         throw Error(message);
     }
+    // Checked before the first step, so that a statement that returns no rows never runs here.
+    if (!m_stmt || sqlite3_column_count(m_stmt) == 0) {
+        Close();
+        throw Error(QStringLiteral("The statement returns no rows"));
+    }
     readColumns();
 }
 

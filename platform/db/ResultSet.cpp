@@ -11,8 +11,8 @@ namespace qdb {
 
 struct ResultSet::HeldRow
 {
-    Row values;            // as the row stands in the result set
-    Row original;          // as read, or as last applied; empty for an inserted row
+    Row values;              // as the row stands in the result set
+    Row original;            // as read, or as last applied; empty for an inserted row
     std::vector<bool> given; // for an inserted row: the columns given values
     bool inserted = false;
     bool modified = false;
@@ -270,8 +270,8 @@ void ResultSet::Next()
     settlePending();
     if (ensureVisible(m_current + 1))
         moveTo(m_current + 1, false, false);
-    else
-        moveTo(m_current, false, true);
+    else // the pending row that was dropped may have been the only one
+        moveTo(m_current, m_visible.empty(), true);
 }
 
 void ResultSet::Prior()
@@ -297,8 +297,9 @@ void ResultSet::MoveTo(int visibleIndex)
 {
     if (visibleIndex == m_current && m_state == State::Browse)
         return;
-    const HeldRow *target =
-        visibleIndex >= 0 && visibleIndex < int(m_visible.size()) ? m_visible[visibleIndex] : nullptr;
+    const HeldRow *target = visibleIndex >= 0 && visibleIndex < int(m_visible.size())
+                                ? m_visible[visibleIndex]
+                                : nullptr;
     settlePending();
     if (target) {
         const auto found = std::find(m_visible.begin(), m_visible.end(), target);
@@ -414,7 +415,8 @@ void ResultSet::resolveFilter()
     static const QRegularExpression form(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)=(-?[0-9]+)$"));
     const QRegularExpressionMatch match = form.match(m_filterText);
     if (!match.hasMatch())
-        throw Error(QStringLiteral("Filter '%1' is not of the form Column=integer").arg(m_filterText));
+        throw Error(
+            QStringLiteral("Filter '%1' is not of the form Column=integer").arg(m_filterText));
     m_filterColumn = columnOrThrow(match.captured(1));
     m_filterValue = match.captured(2).toLongLong();
 }

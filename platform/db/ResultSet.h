@@ -24,10 +24,10 @@ public:
     QString FieldName() const;
     bool IsNull() const;
     QVariant Value() const;
-    QString AsString() const;  // throws on a null value
-    int AsInteger() const;     // throws on a null value
-    bool AsBoolean() const;    // throws on a null value
-    void SetValue(const QVariant &value);  // edit and insert states only
+    QString AsString() const;             // throws on a null value
+    int AsInteger() const;                // throws on a null value
+    bool AsBoolean() const;               // throws on a null value
+    void SetValue(const QVariant &value); // edit and insert states only
     void SetAsInteger(int value) { SetValue(value); }
     void SetAsString(const QString &value) { SetValue(value); }
 
@@ -108,7 +108,7 @@ public:
     int VisibleCount() const { return int(m_visible.size()); }
     int RecNo() const { return m_current; } // -1 when there is no current row
     bool CanFetchMore() const;
-    void FetchMore();       // one more packet
+    void FetchMore(); // one more packet
     void FetchAll();
     void MoveTo(int visibleIndex); // makes that visible row current, with the moving rules
     QVariant ValueAt(int visibleIndex, const QString &name) const;
@@ -157,8 +157,8 @@ private:
 
     std::vector<ColumnInfo> m_columns;
     std::vector<std::unique_ptr<HeldRow>> m_rows; // every row held, in statement order
-    std::vector<HeldRow *> m_visible;              // the rows that pass the filter
-    std::vector<HeldRow *> m_changeLog;            // rows with a logged change, in order
+    std::vector<HeldRow *> m_visible;             // the rows that pass the filter
+    std::vector<HeldRow *> m_changeLog;           // rows with a logged change, in order
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+
+#include <QStringList>
+#include <memory>
+
+// Statements on an open connection, wired as an access object wires them: a query, a provider
+// and a result set with packets of 100, the result set handed out alone. Throw qdb::Error when
+// the statement fails.
+namespace Statements {
+
+std::unique_ptr<qdb::ResultSet> open(qdb::Connection &connection, const QString &sql);
+// A statement that returns no rows, on the writer; the rows it changed.
+int exec(qdb::Connection &connection, const QString &sql);
+// Every value of one column of a statement's rows, as text ("NULL" for a null).
+QStringList column(qdb::Connection &connection, const QString &sql, const QString &name);
+
+} // namespace Statements

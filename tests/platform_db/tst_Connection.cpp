@@ -1,0 +1,261 @@
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Engine.h"
+#include "tests/platform_db/OpenCatalogue.h"
+#include "tests/platform_db/Statements.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+QString connectionStringFor(const QString &dir, const QString &password)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1\\vestri.dat;"
+                          "Mode=Share Deny None;Jet OLEDB:Database Password=%2;"
+                          "Jet OLEDB:Engine Type=5;Jet OLEDB:Encrypt Database=True;")
+        .arg(dir, password);
+}
+
+// Every file of a directory with a digest of its bytes: equal before and after means nothing
+// was created, removed or changed.
+QStringList snapshot(const QString &dir)
+{
+    QStringList entries;
+    const QFileInfoList files = QDir(dir).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : files) {
+        QByteArray digest = "dir";
+        QFile file(info.filePath());
+        if (info.isFile() && file.open(QIODevice::ReadOnly))
+            digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+        entries << info.fileName() + QLatin1Char(' ') + QString::fromLatin1(digest);
+    }
+    return entries;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A database made with the plain SQLite API of the same library; keyed when a key is given.
+void makeDatabase(const QString &path, const QByteArray &key, const char *schema)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    if (!key.isEmpty())
+        QCOMPARE(sqlite3_key(db, key.constData(), int(key.size())), SQLITE_OK);
+    const int rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+}
+
+const char CatalogueTables[] = "CREATE TABLE ItemType (TypeID INTEGER);"
+                               "CREATE TABLE Item (ItemID INTEGER);"
+                               "CREATE TABLE NextID (ID INTEGER);";
+
+} // namespace
+
+class tst_Connection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensWithItsPassword();
+    void failsAndLeavesTheDirectoryAlone_data();
+    void failsAndLeavesTheDirectoryAlone();
+    void closedConnectionKeepsOpenResultSetsWorking();
+    void catalogueMadeWithTheSqlcipherShell();
+};
+
+void tst_Connection::opensWithItsPassword()
+{
+    QTemporaryDir dir;
+    const QString password = TestCatalogue::build(dir.path(), QStringLiteral("basic.tsv"));
+    QVERIFY(!password.isEmpty());
+    qdb::Connection connection;
+    connection.setConnectionString(connectionStringFor(dir.path(), password));
+    QVERIFY(!connection.isConnected());
+    connection.open();
+    QVERIFY(connection.isConnected());
+    const std::shared_ptr<qdb::Engine> engine = connection.engine();
+    connection.open(); // an open connection is left alone
+    QCOMPARE(connection.engine(), engine);
+    connection.close();
+    QVERIFY(!connection.isConnected());
+}
+
+void tst_Connection::failsAndLeavesTheDirectoryAlone_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password");
+
+    // file: what vestri.dat is; password: "right" for the catalogue's own, otherwise as given.
+    QTest::newRow("missing file") << "none"
+                                  << "right";
+    QTest::newRow("wrong password") << "catalogue"
+                                    << "Wrong3Passwd9";
+    QTest::newRow("password one character short") << "catalogue"
+                                                  << "short";
+    QTest::newRow("password with one more character") << "catalogue"
+                                                      << "long";
+    QTest::newRow("empty password") << "catalogue"
+                                    << "";
+    QTest::newRow("plain SQLite file with catalogue tables") << "plain"
+                                                             << "right";
+    QTest::newRow("plain SQLite file, empty password") << "plain"
+                                                       << "";
+    QTest::newRow("encrypted with the password but no catalogue") << "other"
+                                                                  << "right";
+    QTest::newRow("random bytes") << "random"
+                                  << "right";
+    QTest::newRow("empty file") << "empty"
+                                << "right";
+    QTest::newRow("fewer bytes than a salt") << "tiny"
+                                             << "right";
+    QTest::newRow("a directory") << "directory"
+                                 << "right";
+}
+
+void tst_Connection::failsAndLeavesTheDirectoryAlone()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+
+    QTemporaryDir dir;
+    const QString dataFile = TestCatalogue::dataFilePath(dir.path());
+    const QString right = QStringLiteral("Right5Passwd7");
+    if (file == QLatin1String("catalogue")) {
+        const QString built = TestCatalogue::build(dir.path(), QStringLiteral("basic.tsv"));
+        QVERIFY(!built.isEmpty());
+        if (password == QLatin1String("short"))
+            password = built.chopped(1);
+        else if (password == QLatin1String("long"))
+            password = built + QLatin1Char('x');
+    } else if (file == QLatin1String("plain")) {
+        makeDatabase(dataFile, {}, CatalogueTables);
+    } else if (file == QLatin1String("other")) {
+        makeDatabase(dataFile, right.toUtf8(), "CREATE TABLE Other (x INTEGER);");
+    } else if (file == QLatin1String("random")) {
+        QByteArray bytes(4096, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        writeFile(dataFile, bytes);
+    } else if (file == QLatin1String("empty")) {
+        writeFile(dataFile, {});
+    } else if (file == QLatin1String("tiny")) {
+        writeFile(dataFile, "SQLite");
+    } else if (file == QLatin1String("directory")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("vestri.dat")));
+    }
+    writeFile(TestCatalogue::settingsFilePath(dir.path()), "[SYSTEM]\n");
+    if (password == QLatin1String("right"))
+        password = right;
+    if (QTest::currentTestFailed())
+        return;
+
+    const QStringList before = snapshot(dir.path());
+    qdb::Connection connection;
+    connection.setConnectionString(connectionStringFor(dir.path(), password));
+    QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.open());
+    QVERIFY(!connection.isConnected());
+    QVERIFY(!connection.engine());
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void tst_Connection::closedConnectionKeepsOpenResultSetsWorking()
+{
+    OpenCatalogue catalogue;
+    QVERIFY(catalogue.build(TestCatalogue::generated(250)));
+    const auto set = catalogue.open(QStringLiteral("select * from Item ORDER BY ItemPY ASC"));
+    catalogue.connection().close();
+    set->Last();
+    QCOMPARE(set->FieldValue(QStringLiteral("ItemID")).toInt(), 250);
+    set->Delete();
+    QCOMPARE(set->ApplyUpdates(0), 0);
+    catalogue.connection().open();
+    QCOMPARE(
+        catalogue.column(QStringLiteral("select count(*) AS n from Item"), QStringLiteral("n")),
+        QStringList{QStringLiteral("249")});
+}
+
+// A catalogue that someone made by hand with the sqlcipher shell: plain declared types, no
+// collation, no indexes, the shell's own journal mode.
+void tst_Connection::catalogueMadeWithTheSqlcipherShell()
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (shell.isEmpty())
+        QSKIP("the sqlcipher shell is not installed");
+    QTemporaryDir dir;
+    const QString password = QStringLiteral("Shell4Made8Pw");
+    const QByteArray script =
+        "PRAGMA key = '" + password.toLatin1() +
+        "';\n"
+        "CREATE TABLE ItemType (TypeID INTEGER, SuperID INTEGER, TypeName TEXT, OrderID INTEGER, "
+        "FullName TEXT);\n"
+        "CREATE TABLE Item (ItemID INTEGER, TypeID INTEGER, ItemName TEXT, ItemPY TEXT, "
+        "UserDefine BOOLEAN, Description LONGTEXT, Example LONGTEXT);\n"
+        "CREATE TABLE NextID (ID INTEGER);\n"
+        "INSERT INTO ItemType VALUES (1, 0, '数目', 1, '数目类');\n"
+        "INSERT INTO Item VALUES (1, 1, '一心一意', 'yi xin yi yi', 0, '专心。 wholeheartedly', "
+        "NULL);\n"
+        "INSERT INTO Item VALUES (2, 1, '一心二用', 'yi xin er yong', 0, '注意力不集中。', NULL);\n"
+        "INSERT INTO Item VALUES (3, 1, '我的成语', 'wo de cheng yu', 1, NULL, NULL);\n"
+        "INSERT INTO NextID VALUES (4);\n";
+    QProcess process;
+    process.start(shell, {TestCatalogue::dataFilePath(dir.path())});
+    QVERIFY(process.waitForStarted());
+    process.write(script);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+
+    qdb::Connection connection;
+    connection.setConnectionString(connectionStringFor(dir.path(), password));
+    connection.open();
+    QVERIFY(connection.isConnected());
+    QCOMPARE(Statements::column(
+                 connection, "select * from Item WHERE ItemName LIKE '一心%' ORDER BY ItemPY ASC",
+                 "ItemID"),
+             QStringList({"2", "1"}));
+    QCOMPARE(Statements::column(
+                 connection, "select * from Item WHERE ItemPY LIKE 'YI XIN%' ORDER BY ItemPY ASC",
+                 "ItemID"),
+             QStringList({"2", "1"}));
+    QCOMPARE(Statements::column(connection,
+                                "select * from Item WHERE Description LIKE '%wholeheartedly%' "
+                                "ORDER BY ItemPY ASC",
+                                "ItemID"),
+             QStringList({"1"}));
+    QCOMPARE(Statements::column(connection,
+                                "select * from Item WHERE UserDefine = True ORDER BY ItemPY ASC",
+                                "ItemName"),
+             QStringList({"我的成语"}));
+    QCOMPARE(Statements::column(connection,
+                                "SELECT * FROM ItemType WHERE TypeId = 1 ORDER BY OrderID DESC",
+                                "FullName"),
+             QStringList({"数目类"}));
+
+    // Its rows can be changed as well: the one user idiom gets an explanation.
+    auto set = Statements::open(connection,
+                                "select * from Item WHERE UserDefine = True ORDER BY ItemPY ASC");
+    set->Edit();
+    set->SetFieldValue(QStringLiteral("Description"), QStringLiteral("新的解释"));
+    QCOMPARE(set->ApplyUpdates(0), 0);
+    QCOMPARE(Statements::column(connection, "select * from Item WHERE ItemID = 3", "Description"),
+             QStringList({"新的解释"}));
+}
+
+QTEST_GUILESS_MAIN(tst_Connection)
+#include "tst_Connection.moc"
