@@ -1,0 +1,136 @@
+#pragma once
+
+#include "data/CmnDBAccess.h"
+#include "platform/ui/ImageList.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class TParameters;
+class TVestriSys;
+
+namespace qui {
+class DataSource;
+class DBGrid;
+class EntryViewer;
+} // namespace qui
+
+// The main window: browse the category tree or search, and read the current idiom in the entry
+// viewer. The handlers keep the names of the window parts and events they serve.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Start-up: connects and sets up the view. False when the program must end.
+    [[nodiscard]] bool FormCreate();
+    bool InitSystem();
+    bool InitMainView();
+
+    void SetViewMode(int mode);
+    void ShowEntry(const QString &name, const QString &pinyin, const QString &description,
+                   const QString &category, const QString &example);
+    void LoadCatalogNodes(class QTreeWidgetItem *node);
+    void RunSearch();
+
+    // Event handlers.
+    void FormResize();
+    void SplitterLR1Moved();
+    void SplitterLR2Moved();
+    void ToolButtonMainCatalogClick();
+    void ToolButtonMainItemClick();
+    void ToolButtonMainPYClick();
+    void ToolButtonMainSemanticClick();
+    void ToolButtonMainCustomClick();
+    void miSysExitClick();
+    void miSysAboutClick();
+    void miSysHelpClick();
+    void miSysClearHistoryClick();
+    void TreeViewCatalogClick();
+    void DataSourceWordDataChange();
+    void DataSourceSearchDataChange();
+    void ComboBoxInputChange();
+    void SpeedButtonSearchClick();
+    void SpeedButtonBackClick();
+    void SpeedButtonPriorClick();
+    void SpeedButtonNextClick();
+
+    // Window parts, named as the window's design names them.
+    QToolBar *ToolBarSys = nullptr;
+    QAction *ToolButtonMainCatalog = nullptr;
+    QAction *ToolButtonMainItem = nullptr;
+    QAction *ToolButtonMainPY = nullptr;
+    QAction *ToolButtonMainSemantic = nullptr;
+    QAction *ToolButtonMainCustom = nullptr;
+    QToolButton *ToolButtonMainSystem = nullptr;
+    QFrame *PanelSearch = nullptr;
+    QLabel *LabelInput = nullptr;
+    QComboBox *ComboBoxInput = nullptr;
+    QToolButton *SpeedButtonSearch = nullptr;
+    QToolButton *SpeedButtonBack = nullptr;
+    QToolButton *SpeedButtonPrior = nullptr;
+    QToolButton *SpeedButtonNext = nullptr;
+    QSplitter *SplitterLR1 = nullptr; // between the navigation area and PanelClient
+    QStackedWidget *PanelNavi = nullptr;
+    QTreeWidget *TreeViewCatalog = nullptr;
+    qui::DBGrid *DBGridList = nullptr;
+    QSplitter *SplitterLR2 = nullptr; // between the idiom list and the viewer, in PanelClient
+    qui::DBGrid *DBGridWord = nullptr;
+    qui::EntryViewer *RichView = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+    QLabel *StatusPanel1 = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *miSysClearHistory = nullptr;
+    QAction *miSysHelp = nullptr;
+    QAction *miSysAbout = nullptr;
+    QAction *miSysExit = nullptr;
+    qui::DataSource *DataSourceWord = nullptr;
+    qui::DataSource *DataSourceSearch = nullptr;
+    qui::ImageList ImageList;
+
+    // The window's own fields.
+    std::unique_ptr<TVestriSys> Sys;
+    ResultSetPtr ItemTypesSet;
+    ResultSetPtr CatalogItems;
+    ResultSetPtr SearchItems;
+    std::unique_ptr<TParameters> Conditions;
+    int SearchKind = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createParts();
+    void createToolBar();
+    void createSystemMenu();
+    void createSearchBar(QWidget *parent);
+    void createClientArea(QWidget *parent);
+    void createStatusBar();
+    bool FormClose();
+    bool GridWndProc(qui::DBGrid *grid, QEvent *event);
+    void InstallGridWndProc(qui::DBGrid *grid);
+    static void SetColumnWidth(qui::DBGrid *grid);
+    void ReplaceResultSet(ResultSetPtr &field, qui::DataSource *source, ResultSetPtr replacement);
+    void ShowCurrentIdiom(qdb::ResultSet *items, bool withCategory);
+    void SetInputText(const QString &text);
+    void AddToHistory(const QString &text);
+
+    bool m_started = false;
+    bool m_binding = false;
+};

@@ -1,0 +1,139 @@
+// The search view: searching as the user types, the result navigation and the input history.
+#include "ui/main/WinMain.h"
+
+#include "core/StringUtil.h"
+#include "data/BizVestri.h"
+#include "data/CmnParameters.h"
+#include "platform/db/ResultSet.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/EntryViewer.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+enum SearchKinds { ByName = 0, ByPinyin = 1, ByMeaning = 2 };
+const QString ClearHistoryQuestion = QStringLiteral("确实要清除输入框中的历史记录吗？");
+const QString ClearHistoryCaption = QStringLiteral("汉语Ombrelis");
+
+QString textOrEmpty(const qdb::ResultSet &items, const QString &field)
+{
+    const QVariant value = items.FieldValue(field);
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+// The typed text enters each pattern as it is: "%" and "_" stay wildcards; the condition list
+// makes every pattern a quoted literal.
+void TMainForm::RunSearch()
+{
+    const QString input = ComboBoxInput->currentText();
+    Conditions->Clear();
+    switch (SearchKind) {
+    case ByName:
+        Conditions->AddParam(QStringLiteral("ItemName"), QStringLiteral("LIKE"),
+                             input + QLatin1Char('%'));
+        break;
+    case ByPinyin:
+        Conditions->AddParam(QStringLiteral("ItemPY"), QStringLiteral("LIKE"),
+                             input + QLatin1Char('%'));
+        break;
+    case ByMeaning: {
+        QStringList words;
+        TStringUtil::Split(input, QLatin1Char(' '), words);
+        for (const QString &word : words)
+            Conditions->AddParam(QStringLiteral("Description"), QStringLiteral("LIKE"),
+                                 QLatin1Char('%') + word + QLatin1Char('%'));
+        break;
+    }
+    }
+    ReplaceResultSet(SearchItems, DataSourceSearch, Sys->GetItems(Conditions.get()));
+    if (!SearchItems || SearchItems->IsEmpty())
+        RichView->Clear();
+    else
+        DataSourceSearchDataChange();
+    RichView->Refresh();
+}
+
+void TMainForm::ComboBoxInputChange()
+{
+    if (m_started)
+        RunSearch();
+}
+
+void TMainForm::SpeedButtonSearchClick()
+{
+    RunSearch();
+    const QString input = ComboBoxInput->currentText();
+    if (SearchItems && !SearchItems->IsEmpty() && !input.isEmpty() &&
+        ComboBoxInput->findText(input, Qt::MatchFixedString) < 0)
+        AddToHistory(input);
+}
+
+// From a text that is not in the history, back starts at the newest entry; then it walks to
+// the oldest and starts over.
+void TMainForm::SpeedButtonBackClick()
+{
+    const int count = ComboBoxInput->count();
+    if (count == 0)
+        return;
+    const int found = ComboBoxInput->findText(ComboBoxInput->currentText(), Qt::MatchFixedString);
+    SetInputText(ComboBoxInput->itemText(found <= 0 ? count - 1 : found - 1));
+    RunSearch();
+}
+
+void TMainForm::SpeedButtonPriorClick()
+{
+    if (SearchItems && !SearchItems->Bof())
+        SearchItems->Prior();
+}
+
+void TMainForm::SpeedButtonNextClick()
+{
+    if (SearchItems && !SearchItems->Eof())
+        SearchItems->Next();
+}
+
+void TMainForm::DataSourceSearchDataChange()
+{
+    if (!SearchItems || SearchItems->IsEmpty())
+        return;
+    const qdb::ResultSet &items = *SearchItems;
+    const QString name = items.FieldValue(QStringLiteral("ItemName")).toString();
+    const QString pinyin = items.FieldValue(QStringLiteral("ItemPY")).toString();
+    const QString description = textOrEmpty(items, QStringLiteral("Description"));
+    const QString category =
+        Sys->GetTypeFullName(items.FieldValue(QStringLiteral("TypeID")).toInt());
+    const QString example = textOrEmpty(items, QStringLiteral("Example"));
+    ShowEntry(name, pinyin, description, category, example);
+}
+
+void TMainForm::miSysClearHistoryClick()
+{
+    if (!qui::askYesNo(this, ClearHistoryQuestion, ClearHistoryCaption))
+        return;
+    const QString input = ComboBoxInput->currentText();
+    const QSignalBlocker quiet(ComboBoxInput);
+    ComboBoxInput->clear();
+    ComboBoxInput->setEditText(input);
+}
+
+// Changing the list or the text by program must not search: only the caller decides.
+void TMainForm::SetInputText(const QString &text)
+{
+    const QSignalBlocker quiet(ComboBoxInput);
+    ComboBoxInput->setEditText(text);
+}
+
+void TMainForm::AddToHistory(const QString &text)
+{
+    const QString input = ComboBoxInput->currentText();
+    const int cursor = ComboBoxInput->lineEdit()->cursorPosition();
+    const QSignalBlocker quiet(ComboBoxInput);
+    ComboBoxInput->addItem(text);
+    ComboBoxInput->setEditText(input);
+    ComboBoxInput->lineEdit()->setCursorPosition(cursor);
+}
