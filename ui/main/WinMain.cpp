@@ -497,7 +497,12 @@ bool TMainForm::GridWndProc(qui::DBGrid *grid, QEvent *event)
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     for (qui::DBGrid *grid : {DBGridWord, DBGridList}) {
-        if (grid && (watched == grid || watched == grid->viewport()))
+        if (!grid)
+            continue;
+        // A list shown again after the other view mode (or laid out late) gets its width now.
+        if (watched == grid && event->type() == QEvent::Resize)
+            SetColumnWidth(grid);
+        if (watched == grid || watched == grid->viewport())
             return GridWndProc(grid, event);
     }
     if (watched == TreeViewCatalog->viewport() && event->type() == QEvent::MouseButtonRelease &&
