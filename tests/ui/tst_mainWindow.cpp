@@ -400,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(historyOf(*window), QStringList{QStringLiteral("yi xin")});
         QCOMPARE(window->ComboBoxInput->currentText(), QStringLiteral("yi xin"));
         typeInput(*window, QStringLiteral("YI XIN"));
-        QTest::keyClick(window->ComboBoxInput->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(window->ComboBoxInput, Qt::Key_Return);
         QCOMPARE(historyOf(*window), QStringList{QStringLiteral("yi xin")}); // same, ignoring case
         typeInput(*window, QStringLiteral("zzz"));
         window->SpeedButtonSearch->click();

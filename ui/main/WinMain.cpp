@@ -214,6 +214,8 @@ void TMainForm::createSearchBar(QWidget *parent)
     ComboBoxInput->setDuplicatesEnabled(true);
     ComboBoxInput->setCompleter(nullptr); // completing would change the text, and search, by itself
     ComboBoxInput->setGeometry(45, 6, 134, 21);
+    // Keys reach the combo box, which hands them on to its line edit (tests send them there).
+    ComboBoxInput->installEventFilter(this);
     ComboBoxInput->lineEdit()->installEventFilter(this);
     connect(ComboBoxInput, &QComboBox::editTextChanged, this, &TMainForm::ComboBoxInputChange);
 
@@ -508,7 +510,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == TreeViewCatalog->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         TreeViewCatalogClick();
-    } else if (watched == ComboBoxInput->lineEdit() && event->type() == QEvent::KeyRelease) {
+    } else if ((watched == ComboBoxInput || watched == ComboBoxInput->lineEdit()) &&
+               event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             SpeedButtonSearchClick(); // ComboBoxInputKeyUp
