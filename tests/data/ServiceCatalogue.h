@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <functional>
+
+struct sqlite3;
+
+// A catalogue built for one test and opened as the program opens it at start: the global
+// AppContext, with AppPath at the catalogue's directory, the password read from its settings
+// file and the connection open. Releasing it releases AppContext; result sets may outlive it.
+class ServiceCatalogue
+{
+public:
+    ServiceCatalogue() = default;
+    ~ServiceCatalogue();
+    ServiceCatalogue(const ServiceCatalogue &) = delete;
+    ServiceCatalogue &operator=(const ServiceCatalogue &) = delete;
+
+    // Each records a test failure and gives false when it cannot build or open the catalogue.
+    [[nodiscard]] bool buildFixture(const QString &fixtureName);
+    [[nodiscard]] bool buildFromTsv(const QByteArray &tsv);
+
+    QString dir() const { return m_dir.path(); }
+    // The connection's writer, for checks and hooks below the data layer.
+    sqlite3 *writer() const;
+    // The one value of a statement on the catalogue, as text ("NULL" for a null; "" when the
+    // statement gives no row).
+    QString value(const QString &sql) const;
+    // A statement run on the writer behind the data layer's back: the rows it changed, or -1.
+    int exec(const QString &sql) const;
+
+private:
+    [[nodiscard]] bool start(const QString &password);
+
+    QTemporaryDir m_dir;
+    QObject m_owner; // stands for the application object: owns the platform connection
+};
+
+// Runs an action every time the writer is about to begin a transaction, before it takes the
+// file's write lock: what another process does between our read of a row and our write of it.
+class BeforeEachTransaction
+{
+public:
+    BeforeEachTransaction(sqlite3 *writer, std::function<void()> action);
+    ~BeforeEachTransaction();
+    BeforeEachTransaction(const BeforeEachTransaction &) = delete;
+    BeforeEachTransaction &operator=(const BeforeEachTransaction &) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    static int traced(unsigned type, void *context, void *statement, void *text);
+
+    sqlite3 *m_writer = nullptr;
+    std::function<void()> m_action;
+    int m_count = 0;
+};

@@ -1,0 +1,108 @@
+#include "data/CmnParameters.h"
+
+#include <QTest>
+
+namespace {
+
+struct Condition
+{
+    QString name;
+    QString op; // empty: added with the two-argument AddParam, which takes "="
+    ParameterValue value;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Condition>)
+
+class tst_CmnParameters : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rendersConditions_data();
+    void rendersConditions();
+    void clearEmptiesAndRefills();
+};
+
+void tst_CmnParameters::rendersConditions_data()
+{
+    QTest::addColumn<QList<Condition>>("conditions");
+    QTest::addColumn<QString>("rendered");
+
+    using L = QList<Condition>;
+    const QString LIKE = QStringLiteral("LIKE");
+    QTest::newRow("empty list") << L{} << "";
+    QTest::newRow("integer with two-argument AddParam") << L{{"TypeID", {}, 12}} << "TypeID = 12";
+    QTest::newRow("negative integer") << L{{"TypeID", "=", -5}} << "TypeID = -5";
+    QTest::newRow("zero") << L{{"TypeID", "=", 0}} << "TypeID = 0";
+    QTest::newRow("largest integers")
+        << L{{"a", "=", qint32(2147483647)}, {"b", "=", qint32(-2147483647 - 1)}}
+        << "a = 2147483647 AND b = -2147483648";
+    QTest::newRow("true") << L{{"UserDefine", "=", true}} << "UserDefine = True";
+    QTest::newRow("false") << L{{"UserDefine", {}, false}} << "UserDefine = False";
+    QTest::newRow("text") << L{{"ItemName", "=", QStringLiteral("一心一意")}}
+                          << "ItemName = '一心一意'";
+    QTest::newRow("single quote doubled")
+        << L{{"ItemName", "=", QStringLiteral("'一'字长蛇阵")}} << "ItemName = '''一''字长蛇阵'";
+    QTest::newRow("only quotes") << L{{"ItemName", "=", QStringLiteral("''")}}
+                                 << "ItemName = ''''''";
+    QTest::newRow("empty text") << L{{"ItemName", "=", QString()}} << "ItemName = ''";
+    QTest::newRow("LIKE keeps % and _")
+        << L{{"ItemPY", LIKE, QStringLiteral("y_ %xin%")}} << "ItemPY LIKE 'y_ %xin%'";
+    QTest::newRow("backslash and double quote unchanged")
+        << L{{"ItemName", LIKE, QStringLiteral("a\\\"b%")}} << "ItemName LIKE 'a\\\"b%'";
+    QTest::newRow("injection stays inside the literal")
+        << L{{"ItemName", LIKE, QStringLiteral("x' OR '1'='1%")}}
+        << "ItemName LIKE 'x'' OR ''1''=''1%'";
+    QTest::newRow("IN takes the list as given")
+        << L{{"TypeID", "IN", QStringLiteral("(1, 2)")}} << "TypeID IN (1, 2)";
+    QTest::newRow("NOT IN takes the list as given")
+        << L{{"TypeID", "NOT IN", QStringLiteral("(3)")}} << "TypeID NOT IN (3)";
+    QTest::newRow("in lower case is a plain operator")
+        << L{{"TypeID", "in", QStringLiteral("(1, 2)")}} << "TypeID in '(1, 2)'";
+    QTest::newRow("NOT  IN with two blanks is a plain operator")
+        << L{{"TypeID", "NOT  IN", QStringLiteral("(1)")}} << "TypeID NOT  IN '(1)'";
+    QTest::newRow("IN with an integer renders the integer")
+        << L{{"TypeID", "IN", 4}} << "TypeID IN 4";
+    QTest::newRow("name and operator unchanged") << L{{"TypeId", "<>", 3}} << "TypeId <> 3";
+    QTest::newRow("two conditions")
+        << L{{"TypeID", "=", 3}, {"UserDefine", "=", true}} << "TypeID = 3 AND UserDefine = True";
+    QTest::newRow("three conditions in the order added")
+        << L{{"Description", LIKE, QStringLiteral("%山%")},
+             {"Description", LIKE, QStringLiteral("%水%")},
+             {"Description", LIKE, QStringLiteral("%%")}}
+        << "Description LIKE '%山%' AND Description LIKE '%水%' AND Description LIKE '%%'";
+}
+
+void tst_CmnParameters::rendersConditions()
+{
+    QFETCH(QList<Condition>, conditions);
+    QFETCH(QString, rendered);
+    TParameters parameters;
+    for (const Condition &condition : conditions) {
+        if (condition.op.isEmpty())
+            parameters.AddParam(condition.name, condition.value);
+        else
+            parameters.AddParam(condition.name, condition.op, condition.value);
+    }
+    QCOMPARE(parameters.HasConditions(), !conditions.isEmpty());
+    QCOMPARE(parameters.GetCondition(), rendered);
+    QCOMPARE(parameters.GetCondition(), rendered); // rendering changes nothing
+    QCOMPARE(parameters.Count(), conditions.size());
+}
+
+void tst_CmnParameters::clearEmptiesAndRefills()
+{
+    TParameters parameters;
+    parameters.AddParam(QStringLiteral("TypeID"), 1);
+    parameters.AddParam(QStringLiteral("ItemName"), QStringLiteral("LIKE"), QStringLiteral("a%"));
+    parameters.Clear();
+    QVERIFY(!parameters.HasConditions());
+    QCOMPARE(parameters.GetCondition(), QString());
+    parameters.AddParam(QStringLiteral("UserDefine"), true);
+    QCOMPARE(parameters.GetCondition(), QStringLiteral("UserDefine = True"));
+}
+
+QTEST_GUILESS_MAIN(tst_CmnParameters)
+#include "tst_CmnParameters.moc"

@@ -1,0 +1,164 @@
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Query.h"
+#include "tests/platform_db/OpenCatalogue.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+// The plan's detail lines of a statement, prepared on the writer (no application function or
+// collation is registered there either).
+QStringList queryPlan(sqlite3 *db, const QString &sql)
+{
+    QStringList details;
+    const QByteArray explain = "EXPLAIN QUERY PLAN " + qdb::toSqliteDialect(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return {QStringLiteral("ERROR ") + QString::fromUtf8(sqlite3_errmsg(db))};
+    const int detailColumn = sqlite3_column_count(stmt) - 1;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        details << QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(stmt, detailColumn)));
+    sqlite3_finalize(stmt);
+    return details;
+}
+
+} // namespace
+
+class tst_Query : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pinyinSearchUsesTheIndexForFilterAndOrder();
+    void tableAfterFrom_data();
+    void tableAfterFrom();
+    void cursorKeepsItsReaderUntilTheLastRow();
+    void execSqlGivesTheRowsChanged();
+    void partlyReadCursorFreezesNothing();
+
+private:
+    OpenCatalogue m_catalogue;
+};
+
+void tst_Query::initTestCase()
+{
+    QVERIFY(m_catalogue.build(TestCatalogue::generated(250)));
+}
+
+void tst_Query::pinyinSearchUsesTheIndexForFilterAndOrder()
+{
+    const QStringList plan =
+        queryPlan(m_catalogue.connection().engine()->writer(),
+                  QStringLiteral("select * from Item WHERE ItemPY LIKE 'yi%' ORDER BY ItemPY ASC"));
+    const QString text = plan.join(QLatin1String(" | "));
+    QVERIFY2(!plan.isEmpty() && !text.startsWith(QLatin1String("ERROR")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("USING INDEX Item_ItemPY (ItemPY>? AND ItemPY<?)")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("SCAN")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")), qPrintable(text));
+}
+
+void tst_Query::tableAfterFrom_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("idioms") << "select * from Item WHERE TypeID = 3 ORDER BY ItemPY ASC"
+                            << "Item";
+    QTest::newRow("categories") << "SELECT * FROM ItemType ORDER BY OrderID DESC"
+                                << "ItemType";
+    QTest::newRow("counter") << "select * from NextID"
+                             << "NextID";
+    QTest::newRow("FROM inside a literal comes later")
+        << "select ItemID from Item where ItemName = 'from x'"
+        << "Item";
+    QTest::newRow("new lines") << "select *\nfrom\n  Item"
+                               << "Item";
+    QTest::newRow("bracketed") << "select * from [Item]"
+                               << "Item";
+    QTest::newRow("no table") << "select 1"
+                              << "";
+}
+
+void tst_Query::tableAfterFrom()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    qdb::Query query(&m_catalogue.connection());
+    query.SQL().append(sql);
+    QCOMPARE(query.TableName(), table);
+}
+
+void tst_Query::cursorKeepsItsReaderUntilTheLastRow()
+{
+    const std::shared_ptr<qdb::Engine> engine = m_catalogue.connection().engine();
+    qdb::Query query(&m_catalogue.connection());
+    query.SQL().append(QStringLiteral("select * from Item ORDER BY ItemPY ASC"));
+    query.Open();
+    const int idle = engine->idleReaders();
+    qdb::Row row;
+    QVERIFY(query.FetchRow(row));
+    QCOMPARE(row.size(), size_t(7));
+    QCOMPARE(row[0].toInt(), 1);
+    QCOMPARE(engine->idleReaders(), idle);
+    int count = 1;
+    while (query.FetchRow(row))
+        ++count;
+    QCOMPARE(count, 250);
+    QCOMPARE(engine->idleReaders(), idle + 1); // handed back at the end
+    QVERIFY(!query.FetchRow(row));
+
+    query.Open();
+    QVERIFY(query.FetchRow(row));
+    query.Close(); // handed back when closed part way
+    QCOMPARE(engine->idleReaders(), idle + 1);
+}
+
+void tst_Query::execSqlGivesTheRowsChanged()
+{
+    qdb::Query query(&m_catalogue.connection());
+    query.SQL().append(QStringLiteral("UPDATE Item SET Example = 'x' WHERE TypeID = 1 AND "
+                                      "ItemID <= 3 AND UserDefine = False"));
+    QCOMPARE(query.ExecSQL(), 3);
+    qdb::Query refused(&m_catalogue.connection());
+    refused.SQL().append(QStringLiteral("UPDATE Nothing SET x = 1"));
+    QVERIFY_THROWS_EXCEPTION(qdb::Error, refused.ExecSQL());
+}
+
+// A result set read only part way keeps its own snapshot; the program's next query sees what
+// was written meanwhile, and its writes go through.
+void tst_Query::partlyReadCursorFreezesNothing()
+{
+    const auto partly = m_catalogue.open(QStringLiteral("select * from Item ORDER BY ItemPY ASC"));
+    QCOMPARE(partly->HeldCount(), 100);
+
+    QCOMPARE(m_catalogue.exec(QStringLiteral(
+                 "INSERT INTO Item (ItemID, TypeID, ItemName, ItemPY, UserDefine) VALUES "
+                 "(900, 1, '新', 'zzz', 1)")),
+             1);
+    QCOMPARE(m_catalogue.column(QStringLiteral("select * from Item WHERE ItemID = 900"),
+                                QStringLiteral("ItemName")),
+             QStringList({"新"}));
+
+    const auto user = m_catalogue.open(QStringLiteral("select * from Item WHERE ItemID = 900"));
+    user->Edit();
+    user->SetFieldValue(QStringLiteral("ItemName"), QStringLiteral("新新"));
+    QCOMPARE(user->ApplyUpdates(0), 0);
+    QCOMPARE(m_catalogue.column(QStringLiteral("select * from Item WHERE ItemID = 900"),
+                                QStringLiteral("ItemName")),
+             QStringList({"新新"}));
+
+    // The partly read set goes on from the rows as they were when its statement ran.
+    partly->Last();
+    QCOMPARE(partly->HeldCount(), 250);
+    QCOMPARE(partly->FieldValue(QStringLiteral("ItemID")).toInt(), 250);
+    QCOMPARE(m_catalogue.exec(QStringLiteral("DELETE FROM Item WHERE ItemID = 900")), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Query)
+#include "tst_Query.moc"
