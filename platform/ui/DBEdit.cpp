@@ -31,4 +31,17 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+// Chinese arrives through the input method: a committed text starts editing as a typed key
+// does, and is dropped (with what was being composed) when the row may not be edited.
+void DBEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!isReadOnly() && !event->commitString().isEmpty() && !m_link->BeginUserEdit()) {
+        QInputMethodEvent nothing;
+        QLineEdit::inputMethodEvent(&nothing);
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
 } // namespace qui

@@ -43,6 +43,19 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+// Chinese arrives through the input method: a committed text starts editing as a typed key
+// does, and is dropped (with what was being composed) when the row may not be edited.
+void DBMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!isReadOnly() && !event->commitString().isEmpty() && !m_link->BeginUserEdit()) {
+        QInputMethodEvent nothing;
+        QPlainTextEdit::inputMethodEvent(&nothing);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
 void DBMemo::insertFromMimeData(const QMimeData *source)
 {
     if (m_link->BeginUserEdit())

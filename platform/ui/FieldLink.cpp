@@ -83,7 +83,13 @@ bool FieldLink::BeginUserEdit()
         return true;
     if (!m_source->AutoEdit)
         return false;
-    set->Edit(); // on an empty set this starts a new row
+    // On an empty set this starts a new row, whose new-record handler may fail: the row is then
+    // dropped and the key refused, never an error escaping the key handler.
+    try {
+        set->Edit();
+    } catch (const qdb::Error &) {
+        return false;
+    }
     return isEditing(set);
 }
 

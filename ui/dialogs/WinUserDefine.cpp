@@ -1,0 +1,419 @@
+#include "ui/dialogs/WinUserDefine.h"
+
+#include "data/BizService.h"
+#include "data/BizVestri.h"
+#include "data/CmnParameters.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/MessageBoxes.h"
+#include "resources/QuorvelImages.h"
+#include "ui/dialogs/DialogLook.h"
+#include "ui/dialogs/WinPickType.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using qdb::ResultSet;
+
+namespace {
+
+const QString NoNameMessage = QStringLiteral("请输入词条名称！");
+const QString NameExistsMessage = QStringLiteral("词条已经存在，请重新输入！");
+const QString NoPinyinMessage = QStringLiteral("请输入拼音！");
+const QString NoCategoryMessage = QStringLiteral("请选择词条分类！");
+const QString ConfirmDeleteQuestion = QStringLiteral("确实要删除这个词条吗？");
+const QString SaveFailedMessage =
+    QStringLiteral("保存失败：词库中的数据已被修改或无法写入，请重试或取消。");
+const QString NoUserItemsMessage = QStringLiteral("无法读取用户词典，请稍后再试。");
+const QString NoNewIDMessage = QStringLiteral("无法为新词条取得编号，请稍后再试。");
+
+QLabel *placeLabel(const QString &text, QWidget *parent, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton *placeButton(const QString &caption, QWidget *parent, int left)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(left, 240, 65, 25);
+    button->setAutoDefault(false); // no button of this dialog is pressed by Enter
+    return button;
+}
+
+} // namespace
+
+TUserDefineDlg::TUserDefineDlg(QWidget *parent) : QDialog(parent)
+{
+    createParts();
+    FormCreate();
+}
+
+TUserDefineDlg::~TUserDefineDlg()
+{
+    FormClose();
+}
+
+void TUserDefineDlg::createParts()
+{
+    setWindowTitle(QStringLiteral("用户词典"));
+    DialogLook::makeFixedDialog(this, 507, 271);
+    DialogLook::apply(this);
+
+    DataSource = new qui::DataSource(this);
+    DataSource->AutoEdit = true;
+    connect(DataSource, &qui::DataSource::stateChange, this,
+            &TUserDefineDlg::DataSourceStateChange);
+
+    DBGridWord = new qui::DBGrid(this);
+    DBGridWord->setGeometry(5, 7, 140, 226);
+    DBGridWord->SetDataSource(DataSource);
+    DBGridWord->SetFields({QStringLiteral("ItemName")});
+    DBGridWord->horizontalHeader()->setStretchLastSection(true);
+    DBGridWord->ConfirmDelete = [this] { return qui::askOkCancel(this, ConfirmDeleteQuestion); };
+    DBGridWord->DropUntouchedInsertOnExit = true;
+
+    createGroupBox();
+
+    // Bound to the category of the current record; never seen and never focused.
+    DBEditTypeID = new qui::DBEdit(this);
+    DBEditTypeID->setGeometry(5, 239, 80, 21);
+    DBEditTypeID->setFocusPolicy(Qt::NoFocus);
+    DBEditTypeID->hide();
+    DBEditTypeID->SetDataSource(DataSource);
+    DBEditTypeID->SetDataField(QStringLiteral("TypeID"));
+    connect(DBEditTypeID, &QLineEdit::textChanged, this, &TUserDefineDlg::DBEditTypeIDChange);
+
+    createButtons();
+    arrangeTabOrder();
+}
+
+void TUserDefineDlg::createGroupBox()
+{
+    GroupBoxProperty = new QGroupBox(this);
+    GroupBoxProperty->setGeometry(153, 2, 349, 231);
+
+    LabelItem = placeLabel(QStringLiteral("成语："), GroupBoxProperty, 8, 20);
+    DBEditItemName = new qui::DBEdit(GroupBoxProperty);
+    DBEditItemName->setGeometry(44, 16, 121, 21);
+    DBEditItemName->SetDataSource(DataSource);
+    DBEditItemName->SetDataField(QStringLiteral("ItemName"));
+
+    LabelPY = placeLabel(QStringLiteral("拼音："), GroupBoxProperty, 176, 20);
+    DBEditItemPY = new qui::DBEdit(GroupBoxProperty);
+    DBEditItemPY->setGeometry(216, 16, 121, 21);
+    DBEditItemPY->SetDataSource(DataSource);
+    DBEditItemPY->SetDataField(QStringLiteral("ItemPY"));
+
+    LabelType = placeLabel(QStringLiteral("分类："), GroupBoxProperty, 8, 44);
+    EditItemType = new QLineEdit(GroupBoxProperty);
+    EditItemType->setGeometry(44, 44, 265, 21);
+    EditItemType->setReadOnly(true);
+
+    SpeedButtonPickType = new QToolButton(GroupBoxProperty);
+    SpeedButtonPickType->setGeometry(314, 44, 23, 22);
+    SpeedButtonPickType->setIcon(QuorvelImages::pickTypeIcon());
+    SpeedButtonPickType->setIconSize(QSize(16, 16));
+    SpeedButtonPickType->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButtonPickType, &QToolButton::clicked, this,
+            &TUserDefineDlg::SpeedButtonPickTypeClick);
+
+    LabelDesc = placeLabel(QStringLiteral("解释："), GroupBoxProperty, 9, 72);
+    DBMemoDescription = new qui::DBMemo(GroupBoxProperty);
+    DBMemoDescription->setGeometry(44, 72, 293, 73);
+    DBMemoDescription->SetDataSource(DataSource);
+    DBMemoDescription->SetDataField(QStringLiteral("Description"));
+
+    LabelExample = placeLabel(QStringLiteral("例句："), GroupBoxProperty, 9, 152);
+    DBMemoExample = new qui::DBMemo(GroupBoxProperty);
+    DBMemoExample->setGeometry(44, 152, 293, 69);
+    DBMemoExample->SetDataSource(DataSource);
+    DBMemoExample->SetDataField(QStringLiteral("Example"));
+}
+
+void TUserDefineDlg::createButtons()
+{
+    ButtonAdd = placeButton(QStringLiteral("增加(&A)"), this, 165);
+    connect(ButtonAdd, &QPushButton::clicked, this, &TUserDefineDlg::ButtonAddClick);
+    ButtonDel = placeButton(QStringLiteral("删除(&D)"), this, 233);
+    connect(ButtonDel, &QPushButton::clicked, this, &TUserDefineDlg::ButtonDelClick);
+    ButtonSave = placeButton(QStringLiteral("保存(&S)"), this, 301);
+    connect(ButtonSave, &QPushButton::clicked, this, &TUserDefineDlg::ButtonSaveClick);
+    ButtonCancel = placeButton(QStringLiteral("取消(&C)"), this, 369);
+    connect(ButtonCancel, &QPushButton::clicked, this, &TUserDefineDlg::ButtonCancelClick);
+    ButtonClose = placeButton(QStringLiteral("关闭(&X)"), this, 437);
+    connect(ButtonClose, &QPushButton::clicked, this, &TUserDefineDlg::ButtonCloseClick);
+}
+
+void TUserDefineDlg::arrangeTabOrder()
+{
+    const QList<QWidget *> order = {ButtonAdd,      ButtonDel,    ButtonSave,        ButtonClose,
+                                    DBEditItemName, DBEditItemPY, DBMemoDescription, DBMemoExample,
+                                    EditItemType,   DBGridWord,   ButtonCancel};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    ButtonAdd->setFocus();
+}
+
+void TUserDefineDlg::FormCreate()
+{
+    Sys = std::make_unique<TVestriSys>();
+    TParameters conditions;
+    conditions.AddParam(QStringLiteral("UserDefine"), true);
+    UserItems = Sys->GetItems(&conditions);
+    DataSource->SetDataSet(UserItems.get());
+    if (UserItems)
+        UserItems->OnNewRecord = [this](ResultSet &items) { ItemsNewRecord(items); };
+    SetEditState(BrowseState);
+}
+
+int TUserDefineDlg::exec()
+{
+    if (!UserItems) {
+        qui::showMessage(parentWidget(), NoUserItemsMessage);
+        return Rejected;
+    }
+    return QDialog::exec();
+}
+
+void TUserDefineDlg::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+// Changes not applied yet go with the result set, without a question.
+void TUserDefineDlg::FormClose()
+{
+    if (DataSource)
+        DataSource->SetDataSet(nullptr);
+    UserItems.reset();
+    Sys.reset();
+}
+
+// The buttons for browsing (0) or editing (1); any other value changes nothing. Without the
+// user's idioms only Close is offered.
+void TUserDefineDlg::SetEditState(int state)
+{
+    if (state != BrowseState && state != EditingState)
+        return;
+    m_editState = state;
+    const bool browsing = state == BrowseState;
+    const bool haveItems = UserItems != nullptr;
+    ButtonAdd->setEnabled(browsing && haveItems);
+    ButtonDel->setEnabled(browsing && haveItems && !UserItems->IsEmpty());
+    ButtonSave->setEnabled(!browsing && haveItems);
+    ButtonCancel->setEnabled(!browsing && haveItems);
+    ButtonClose->setEnabled(browsing);
+}
+
+bool TUserDefineDlg::IsEditing() const
+{
+    return UserItems && (UserItems->GetState() == ResultSet::State::Edit ||
+                         UserItems->GetState() == ResultSet::State::Insert);
+}
+
+// Only entering edit or insert sets the buttons; a return to browse leaves them, except after a
+// new record could not be started: then they show again what they showed before it.
+void TUserDefineDlg::DataSourceStateChange()
+{
+    if (!UserItems)
+        return;
+    if (IsEditing()) {
+        if (UserItems->GetState() == ResultSet::State::Insert)
+            m_stateBeforeNewRecord = m_editState;
+        SetEditState(EditingState);
+        return;
+    }
+    if (m_newRecordFailed && UserItems->GetState() == ResultSet::State::Browse) {
+        m_newRecordFailed = false;
+        SetEditState(m_stateBeforeNewRecord);
+        // Said once the result set has finished dropping the row, not from inside it.
+        QMetaObject::invokeMethod(
+            this, [this] { qui::showMessage(this, NoNewIDMessage); }, Qt::QueuedConnection);
+    }
+}
+
+// A failure to draw the ID drops the new record (the result set does that when this handler
+// throws); the user hears of it through DataSourceStateChange.
+void TUserDefineDlg::ItemsNewRecord(ResultSet &items)
+{
+    int itemID = 0;
+    try {
+        itemID = TService().GetNextID();
+    } catch (...) {
+        m_newRecordFailed = true;
+        throw;
+    }
+    items.FieldByName(QStringLiteral("ItemID")).SetAsInteger(itemID);
+    items.FieldByName(QStringLiteral("TypeID")).SetAsInteger(-1);
+    items.FieldByName(QStringLiteral("ItemName")).SetAsString(QString());
+    items.FieldByName(QStringLiteral("ItemPY")).SetAsString(QString());
+    items.FieldByName(QStringLiteral("UserDefine")).SetValue(true);
+    items.FieldByName(QStringLiteral("Description")).SetAsString(QString());
+    items.FieldByName(QStringLiteral("Example")).SetAsString(QString());
+}
+
+void TUserDefineDlg::ButtonAddClick()
+{
+    if (!UserItems)
+        return;
+    try {
+        UserItems->Insert();
+    } catch (const std::exception &) {
+        return; // no ID: the new record is gone again and the user is told
+    }
+    SetEditState(EditingState);
+}
+
+// An idiom of that name exists and it is not the record being saved. A look-up that fails
+// counts as a clash: the name cannot be proven free.
+bool TUserDefineDlg::IsOtherIdiomsName(const QString &name)
+{
+    const int found = Sys->FindItemID(name);
+    if (found == -1)
+        return false;
+    const QVariant ownID = UserItems->FieldValue(QStringLiteral("ItemID"));
+    return found < 0 || ownID.isNull() || ownID.toInt() != found;
+}
+
+void TUserDefineDlg::ButtonSaveClick()
+{
+    if (!UserItems)
+        return;
+    const QString name = DBEditItemName->text();
+    if (name.isEmpty()) {
+        qui::showMessage(this, NoNameMessage);
+        DBEditItemName->setFocus();
+        return;
+    }
+    if (IsOtherIdiomsName(name)) {
+        qui::showMessage(this, NameExistsMessage);
+        DBEditItemName->setFocus();
+        DBEditItemName->selectAll();
+        return;
+    }
+    if (DBEditItemPY->text().isEmpty()) {
+        qui::showMessage(this, NoPinyinMessage);
+        DBEditItemPY->setFocus();
+        return;
+    }
+    if (EditItemType->text().isEmpty()) {
+        qui::showMessage(this, NoCategoryMessage);
+        return;
+    }
+    if (IsEditing()) {
+        try {
+            UserItems->Post();
+        } catch (const std::exception &) {
+            qui::showMessage(this, SaveFailedMessage);
+            return;
+        }
+    }
+    if (UserItems->ChangeCount() > 0 && !ApplyChanges())
+        return;
+    SetEditState(BrowseState);
+}
+
+// Applies every logged change. When the catalogue refuses them, the user is told, and the
+// changes stay pending with the editing buttons, so that Save can try again or Cancel drop them.
+bool TUserDefineDlg::ApplyChanges()
+{
+    const bool ran = Sys->ApplyUpdates(UserItems.get());
+    if (ran && UserItems->ChangeCount() == 0)
+        return true;
+    qui::showMessage(this, SaveFailedMessage);
+    SetEditState(EditingState);
+    return false;
+}
+
+void TUserDefineDlg::ButtonCancelClick()
+{
+    if (UserItems)
+        UserItems->CancelUpdates();
+    SetEditState(BrowseState);
+}
+
+void TUserDefineDlg::ButtonDelClick()
+{
+    if (!UserItems || UserItems->IsEmpty())
+        return;
+    UserItems->Delete();
+    (void)ApplyChanges();
+}
+
+void TUserDefineDlg::ButtonCloseClick()
+{
+    close();
+}
+
+// Starts editing the current record (a new one on an empty list) unless it is being edited.
+bool TUserDefineDlg::StartEditing()
+{
+    if (!UserItems)
+        return false;
+    if (IsEditing())
+        return true;
+    try {
+        UserItems->Edit();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return IsEditing();
+}
+
+// A pick while no record is being edited starts editing the current one, so that the picked
+// category reaches the record when it is saved.
+void TUserDefineDlg::SpeedButtonPickTypeClick()
+{
+    int typeID = 0;
+    QString fullName;
+    {
+        TPickTypeDlg picker(this);
+        if (picker.exec() != Accepted)
+            return;
+        ResultSet *types = picker.GetItemTypesSet();
+        if (!types)
+            return;
+        typeID = types->FieldByName(QStringLiteral("TypeID")).AsInteger();
+        if (!types->IsNull(QStringLiteral("FullName")))
+            fullName = types->FieldByName(QStringLiteral("FullName")).AsString();
+    }
+    if (!StartEditing())
+        return;
+    DBEditTypeID->setText(QString::number(typeID));
+    DBEditTypeID->Link()->UserEdited();
+    EditItemType->setText(fullName);
+}
+
+void TUserDefineDlg::DBEditTypeIDChange()
+{
+    const QString text = DBEditTypeID->text();
+    if (text.isEmpty() || !Sys)
+        return;
+    bool isNumber = false;
+    const int typeID = text.toInt(&isNumber);
+    if (isNumber)
+        EditItemType->setText(Sys->GetTypeFullName(typeID));
+}
+
+// No button is the dialog's cancel button: Escape does not close it and drop what is being
+// edited.
+void TUserDefineDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
