@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include "platform/ui/DataSource.h"
+
 #include <QPointer>
 #include <QStringList>
 

@@ -25,7 +25,7 @@ namespace CategoryTree {
 
 struct LevelOptions
 {
-    bool withImages = true;            // nodes show image 0, and image 1 while selected
+    bool withImages = true;             // nodes show image 0, and image 1 while selected
     bool unfilterAfterChildren = false; // switch the filter off again after loading children
 };
 
