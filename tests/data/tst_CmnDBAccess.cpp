@@ -13,7 +13,7 @@ qdb::Connection *connection()
     return AppContext->Connection->ADOConnection;
 }
 
-const QByteArray ManyIdioms = [] {
+const QByteArray ManyIdioms = []() -> QByteArray {
     QByteArray tsv = "type\t1\t0\t测试\t1\t测试分类\n";
     for (int id = 1; id <= 250; ++id)
         tsv += QStringLiteral("item\t%1\t1\t成语%2\tcheng yu %2\t%3\t解释%1\t\\N\n")
