@@ -15,11 +15,8 @@
 #endif
 #include "platform/ui/MessageBoxes.h"
 #include "resources/QuorvelImages.h"
-#if __has_include("ui/dialogs/WinUserDefine.h") && __has_include("ui/dialogs/WinAbout.h")
 #include "ui/dialogs/WinAbout.h"
 #include "ui/dialogs/WinUserDefine.h"
-#define HAVE_DIALOGS 1
-#endif
 #include "ui/main/CategoryTree.h"
 
 #include <QActionGroup>
@@ -450,10 +447,8 @@ void TMainForm::ToolButtonMainSemanticClick()
 
 void TMainForm::ToolButtonMainCustomClick()
 {
-#ifdef HAVE_DIALOGS
     TUserDefineDlg dialog(this);
     dialog.exec();
-#endif
 }
 
 void TMainForm::miSysExitClick()
@@ -463,10 +458,8 @@ void TMainForm::miSysExitClick()
 
 void TMainForm::miSysAboutClick()
 {
-#ifdef HAVE_DIALOGS
     TAboutDlg dialog(this);
     dialog.exec();
-#endif
 }
 
 void TMainForm::miSysHelpClick()
