@@ -9,10 +9,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/EntryViewer.h"
-#if __has_include("platform/ui/HelpWindow.h")
 #include "platform/ui/HelpWindow.h"
-#define HAVE_HELP 1
-#endif
 #include "platform/ui/MessageBoxes.h"
 #include "resources/QuorvelImages.h"
 #include "ui/dialogs/WinAbout.h"
@@ -464,9 +461,7 @@ void TMainForm::miSysAboutClick()
 
 void TMainForm::miSysHelpClick()
 {
-#ifdef HAVE_HELP
     qui::HelpWindow::showHelp(AppContext->AppPath + HelpFileName, this);
-#endif
 }
 
 // ---------------------------------------------------------------- lists: wheel and widths
