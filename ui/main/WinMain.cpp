@@ -542,6 +542,12 @@ void TMainForm::SplitterLR2Moved()
 
 // ---------------------------------------------------------------- result sets
 
+QString TMainForm::TextOrEmpty(const qdb::ResultSet &items, const QString &field)
+{
+    const QVariant value = items.FieldValue(field);
+    return value.isNull() ? QString() : value.toString();
+}
+
 // The new result set takes over the field and the data source; the one it replaces goes after.
 void TMainForm::ReplaceResultSet(ResultSetPtr &field, qui::DataSource *source,
                                  ResultSetPtr replacement)

@@ -126,6 +126,8 @@ private:
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     void InstallGridWndProc(qui::DBGrid *grid);
     static void SetColumnWidth(qui::DBGrid *grid);
+    // A column that may hold no value, as text: a null shows as the empty text.
+    static QString TextOrEmpty(const qdb::ResultSet &items, const QString &field);
     void ReplaceResultSet(ResultSetPtr &field, qui::DataSource *source, ResultSetPtr replacement);
     void ShowCurrentIdiom(qdb::ResultSet *items, bool withCategory);
     void SetInputText(const QString &text);

@@ -10,16 +10,6 @@
 
 #include <QTreeWidget>
 
-namespace {
-
-QString textOrEmpty(const qdb::ResultSet &items, const QString &field)
-{
-    const QVariant value = items.FieldValue(field);
-    return value.isNull() ? QString() : value.toString();
-}
-
-} // namespace
-
 void TMainForm::LoadCatalogNodes(QTreeWidgetItem *node)
 {
     CategoryTree::LoadCatalogNodes(TreeViewCatalog, *ItemTypesSet, node,
@@ -52,6 +42,6 @@ void TMainForm::DataSourceWordDataChange()
     const qdb::ResultSet &items = *CatalogItems;
     ShowEntry(items.FieldValue(QStringLiteral("ItemName")).toString(),
               items.FieldValue(QStringLiteral("ItemPY")).toString(),
-              textOrEmpty(items, QStringLiteral("Description")), QString(),
-              textOrEmpty(items, QStringLiteral("Example")));
+              TextOrEmpty(items, QStringLiteral("Description")), QString(),
+              TextOrEmpty(items, QStringLiteral("Example")));
 }

@@ -18,12 +18,6 @@ enum SearchKinds { ByName = 0, ByPinyin = 1, ByMeaning = 2 };
 const QString ClearHistoryQuestion = QStringLiteral("确实要清除输入框中的历史记录吗？");
 const QString ClearHistoryCaption = QStringLiteral("汉语Ombrelis");
 
-QString textOrEmpty(const qdb::ResultSet &items, const QString &field)
-{
-    const QVariant value = items.FieldValue(field);
-    return value.isNull() ? QString() : value.toString();
-}
-
 } // namespace
 
 // The typed text enters each pattern as it is: "%" and "_" stay wildcards; the condition list
@@ -104,10 +98,10 @@ void TMainForm::DataSourceSearchDataChange()
     const qdb::ResultSet &items = *SearchItems;
     const QString name = items.FieldValue(QStringLiteral("ItemName")).toString();
     const QString pinyin = items.FieldValue(QStringLiteral("ItemPY")).toString();
-    const QString description = textOrEmpty(items, QStringLiteral("Description"));
+    const QString description = TextOrEmpty(items, QStringLiteral("Description"));
     const QString category =
         Sys->GetTypeFullName(items.FieldValue(QStringLiteral("TypeID")).toInt());
-    const QString example = textOrEmpty(items, QStringLiteral("Example"));
+    const QString example = TextOrEmpty(items, QStringLiteral("Example"));
     ShowEntry(name, pinyin, description, category, example);
 }
 
