@@ -149,10 +149,11 @@ const std::vector<ColumnInfo> &Provider::Columns() const
     return m_query->Columns();
 }
 
-bool Provider::FetchPacket(int count, std::vector<Row> &rows)
+bool Provider::FetchPacket(int count, std::vector<StoredRow> &rows)
 {
-    Row row;
+    rows.reserve(rows.size() + size_t(count));
     for (int i = 0; i < count; ++i) {
+        StoredRow row;
         if (!m_query->FetchRow(row))
             return false;
         rows.push_back(std::move(row));

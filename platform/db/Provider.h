@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Row.h"
+#include "platform/db/StoredRow.h"
 
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
     void Open(); // runs the query; throws qdb::Error
     const std::vector<ColumnInfo> &Columns() const;
     // Appends up to `count` rows; false once the cursor has no more rows.
-    [[nodiscard]] bool FetchPacket(int count, std::vector<Row> &rows);
+    [[nodiscard]] bool FetchPacket(int count, std::vector<StoredRow> &rows);
     void Close();
 
     // Applies the changes in order. With maxErrors 0 the first failing change ends the work;

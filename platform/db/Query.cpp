@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Engine.h"
+#include "platform/db/StoredRow.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -26,24 +27,6 @@ ColumnKind kindOfDeclaredType(const char *declared)
     if (type.contains("TEXT") || type.contains("CHAR") || type.contains("CLOB"))
         return ColumnKind::Text;
     return ColumnKind::Other;
-}
-
-QVariant columnValue(sqlite3_stmt *stmt, int column, ColumnKind kind)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        if (kind == ColumnKind::Boolean)
-            return QVariant(sqlite3_column_int64(stmt, column) != 0);
-        return QVariant(int(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-    }
-    }
 }
 
 std::shared_ptr<Engine> engineOf(Connection *connection)
@@ -93,16 +76,13 @@ void Query::readColumns()
     }
 }
 
-bool Query::FetchRow(Row &row)
+bool Query::FetchRow(StoredRow &row)
 {
     if (!m_stmt)
         return false;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
-        const int count = int(m_columns.size());
-        row.resize(count);
-        for (int i = 0; i < count; ++i)
-            row[i] = columnValue(m_stmt, i, m_columns[i].kind);
+        row.read(m_stmt, int(m_columns.size()));
         return true;
     }
     const QString message = rc == SQLITE_DONE ? QString() : m_reader->lastError();

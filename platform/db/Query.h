@@ -12,6 +12,7 @@ namespace qdb {
 class Connection;
 class Engine;
 class ReaderLease;
+class StoredRow;
 
 // Stands in for an ADO query: one statement text, run on a reader that it keeps, with its cursor
 // open, until every row has been read or the query is closed.
@@ -32,7 +33,7 @@ public:
     bool IsOpen() const { return m_stmt != nullptr || m_atEnd; }
 
     // Reads the next row of the cursor; false at the end, when the reader is handed back.
-    [[nodiscard]] bool FetchRow(Row &row);
+    [[nodiscard]] bool FetchRow(StoredRow &row);
     const std::vector<ColumnInfo> &Columns() const { return m_columns; }
 
     // Runs a statement that returns no rows on the writer; gives the rows it changed. Throws.

@@ -9,14 +9,37 @@
 
 namespace qdb {
 
+// A row held by the result set. Its values stay as the cursor gave them until they are asked
+// for: most rows of a packet are never shown, so they are never converted.
 struct ResultSet::HeldRow
 {
-    Row values;              // as the row stands in the result set
-    Row original;            // as read, or as last applied; empty for an inserted row
+    StoredRow stored;        // as read (empty for an inserted row)
+    mutable Row values;      // as the row stands; empty while it is as read and not asked for
+    Row original;            // as last applied; empty while that is as read
     std::vector<bool> given; // for an inserted row: the columns given values
     bool inserted = false;
     bool modified = false;
     bool deleted = false;
+
+    const Row &current(const std::vector<ColumnInfo> &columns) const
+    {
+        if (values.empty())
+            values = stored.values(columns);
+        return values;
+    }
+
+    QVariant currentValue(int column, const std::vector<ColumnInfo> &columns) const
+    {
+        if (values.empty())
+            return stored.value(column, columns[size_t(column)].kind);
+        return values[size_t(column)];
+    }
+
+    // The values the row had when it was read or last applied.
+    Row old(const std::vector<ColumnInfo> &columns) const
+    {
+        return original.empty() ? stored.values(columns) : original;
+    }
 };
 
 namespace {
@@ -160,14 +183,15 @@ bool ResultSet::fetchPacket()
 {
     if (m_allFetched || m_state == State::Closed)
         return false;
-    std::vector<Row> rows;
+    std::vector<StoredRow> rows;
     m_allFetched = !m_provider->FetchPacket(m_packetRecords, rows);
     ++m_fetchedPackets;
     const int firstVisible = int(m_visible.size());
-    for (Row &values : rows) {
+    m_rows.reserve(m_rows.size() + rows.size());
+    m_visible.reserve(m_visible.size() + rows.size());
+    for (StoredRow &stored : rows) {
         auto held = std::make_unique<HeldRow>();
-        held->original = values;
-        held->values = std::move(values);
+        held->stored = std::move(stored);
         if (isVisible(*held))
             m_visible.push_back(held.get());
         m_rows.push_back(std::move(held));
@@ -206,7 +230,7 @@ bool ResultSet::isVisible(const HeldRow &row) const
         return false;
     if (!m_filtered || m_filterColumn < 0)
         return true;
-    const QVariant &value = row.values[m_filterColumn];
+    const QVariant value = row.currentValue(m_filterColumn, m_columns);
     return !value.isNull() && value.toLongLong() == m_filterValue;
 }
 
@@ -318,7 +342,7 @@ bool ResultSet::Locate(const QString &column, const QVariant &value)
     settlePending();
     FetchAll();
     for (int i = 0; i < int(m_visible.size()); ++i) {
-        if (sameValue(m_visible[i]->values[index], value)) {
+        if (sameValue(m_visible[i]->currentValue(index, m_columns), value)) {
             moveTo(i, false, false);
             return true;
         }
@@ -358,7 +382,7 @@ const Row *ResultSet::currentValues() const
     if (m_state == State::Edit || m_state == State::Insert)
         return &m_buffer;
     if (m_current >= 0 && m_current < int(m_visible.size()))
-        return &m_visible[m_current]->values;
+        return &m_visible[m_current]->current(m_columns);
     return nullptr;
 }
 
@@ -402,7 +426,7 @@ QVariant ResultSet::ValueAt(int visibleIndex, const QString &name) const
         return {};
     if (m_state != State::Browse && m_visible[visibleIndex] == m_editRow)
         return m_buffer[index];
-    return m_visible[visibleIndex]->values[index];
+    return m_visible[visibleIndex]->currentValue(index, m_columns);
 }
 
 // ---------------------------------------------------------------- filter
@@ -458,7 +482,7 @@ void ResultSet::setState(State state)
 void ResultSet::startBuffer(HeldRow *row)
 {
     m_editRow = row;
-    m_buffer = row->values;
+    m_buffer = row->current(m_columns);
     m_bufferGiven.assign(m_columns.size(), false);
     m_modified = false;
 }
@@ -527,7 +551,7 @@ void ResultSet::Post()
     HeldRow *row = m_editRow;
     bool changed = m_state == State::Insert;
     for (size_t i = 0; i < m_columns.size(); ++i) {
-        if (m_bufferGiven[i] && !sameValue(m_buffer[i], row->values[i]))
+        if (m_bufferGiven[i] && !sameValue(m_buffer[i], row->current(m_columns)[i]))
             changed = true;
     }
     if (changed) {
@@ -638,8 +662,10 @@ int ResultSet::ApplyUpdates(int maxErrors)
         change.kind = row->deleted    ? Delta::Kind::Delete
                       : row->inserted ? Delta::Kind::Insert
                                       : Delta::Kind::Modify;
-        change.oldValues = row->original;
-        change.newValues = row->values;
+        if (!row->inserted)
+            change.oldValues = row->old(m_columns);
+        if (!row->deleted)
+            change.newValues = row->current(m_columns);
         change.given = row->given;
         changes.push_back(std::move(change));
     }
@@ -669,7 +695,7 @@ void ResultSet::settleApplied(const std::vector<int> &failed)
                          m_rows.end());
             continue;
         }
-        row->original = row->values;
+        row->original = row->current(m_columns);
         row->inserted = row->modified = false;
         row->given.clear();
     }

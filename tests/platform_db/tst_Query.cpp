@@ -2,6 +2,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Query.h"
+#include "platform/db/StoredRow.h"
 #include "tests/platform_db/OpenCatalogue.h"
 #include "tests/support/TestCatalogue.h"
 
@@ -101,10 +102,10 @@ void tst_Query::cursorKeepsItsReaderUntilTheLastRow()
     query.SQL().append(QStringLiteral("select * from Item ORDER BY ItemPY ASC"));
     query.Open();
     const int idle = engine->idleReaders();
-    qdb::Row row;
+    qdb::StoredRow row;
     QVERIFY(query.FetchRow(row));
-    QCOMPARE(row.size(), size_t(7));
-    QCOMPARE(row[0].toInt(), 1);
+    QCOMPARE(row.size(), 7);
+    QCOMPARE(row.value(0, qdb::ColumnKind::Integer), QVariant(1));
     QCOMPARE(engine->idleReaders(), idle);
     int count = 1;
     while (query.FetchRow(row))

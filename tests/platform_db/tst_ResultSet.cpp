@@ -346,6 +346,18 @@ void tst_ResultSet::valueKinds()
     // Empty texts are values, not nulls.
     QVERIFY(!set->IsNull(QStringLiteral("Description")));
     QCOMPARE(set->FieldByName(QStringLiteral("Example")).AsString(), QString());
+    // Values of every kind the engine has, as a statement gives them.
+    const auto kinds = m_basic.open(QStringLiteral(
+        "select 7 AS Whole, -2147483648 AS Lowest, 1.5 AS Real, NULL AS Nothing, '' AS Empty, "
+        "x'e4b880' AS Bytes, 'a''b' AS Quoted"));
+    QCOMPARE(kinds->FieldValue(QStringLiteral("Whole")), QVariant(7));
+    QCOMPARE(kinds->FieldValue(QStringLiteral("Lowest")), QVariant(-2147483647 - 1));
+    QCOMPARE(kinds->FieldValue(QStringLiteral("Real")), QVariant(1.5));
+    QVERIFY(kinds->IsNull(QStringLiteral("Nothing")));
+    QCOMPARE(kinds->FieldValue(QStringLiteral("Empty")), QVariant(QString("")));
+    QVERIFY(!kinds->IsNull(QStringLiteral("Empty")));
+    QCOMPARE(kinds->FieldValue(QStringLiteral("Bytes")), QVariant(QStringLiteral("一")));
+    QCOMPARE(kinds->ValueAt(0, QStringLiteral("Quoted")), QVariant(QStringLiteral("a'b")));
     const auto multiLine = m_basic.open(QStringLiteral("select * from Item WHERE ItemID = 1"));
     QCOMPARE(multiLine->FieldByName(QStringLiteral("Description")).AsString(),
              QStringLiteral("形容做事专心，没有别的念头。\nwholeheartedly; heart and soul"));

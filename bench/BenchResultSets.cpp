@@ -1,0 +1,242 @@
+// Opening result sets: what the program pays for a list of idioms, beside the bare SQLite C API
+// on the same file with the same key. Prints the ratios at the end. Not a test: it never fails.
+//
+// Environment: QUORVEL_BENCH_DIR  the root of the generated catalogues (quorvel-bench-catalogue)
+//              QUORVEL_BUNDLED_DIR a directory holding the bundled vestri.dat and vestri.ini
+//                                  (optional; its benchmarks are skipped without it)
+
+#include "data/CmnParameters.h"
+#include "data/DBAItems.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "tools/SettingsFilePassword.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+// The page cache the engine stand-in gives each of its connections, given to the bare
+// connection as well, so that both read the same pages from memory.
+const char CachePragma[] = "PRAGMA cache_size=-32768;";
+
+struct Search
+{
+    const char *kind;
+    const char *column;
+    const char *pattern;
+};
+
+// The three searches of the search view, as typed: an idiom's first character, a syllable of
+// pinyin, and one word of an explanation.
+const Search Searches[] = {
+    {"name", "ItemName", "一%"},
+    {"pinyin", "ItemPY", "yi%"},
+    {"meaning", "Description", "%心%"},
+};
+
+QString passwordOf(const QString &dir)
+{
+    QFile ini(QDir(dir).filePath(QStringLiteral("vestri.ini")));
+    if (!ini.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(
+        qcat::SettingsFilePassword::read(ini.readAll()).value_or(QByteArray()));
+}
+
+// One catalogue, opened twice: through the engine stand-in as the program opens it, and with
+// the bare C API.
+class Catalogue
+{
+public:
+    Catalogue(QString name, const QString &dir) : m_name(std::move(name))
+    {
+        const QString password = passwordOf(dir);
+        const QString file = QDir(dir).filePath(QStringLiteral("vestri.dat"));
+        m_connection.setConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database "
+                                                        "Password=%2")
+                                             .arg(file, password));
+        m_connection.open();
+        const QByteArray key = password.toUtf8();
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_bare, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        sqlite3_key(m_bare, key.constData(), int(key.size()));
+        sqlite3_exec(m_bare, CachePragma, nullptr, nullptr, nullptr);
+    }
+    ~Catalogue() { sqlite3_close_v2(m_bare); }
+    Catalogue(const Catalogue &) = delete;
+    Catalogue &operator=(const Catalogue &) = delete;
+
+    const QString &name() const { return m_name; }
+    qdb::Connection *connection() { return &m_connection; }
+    sqlite3 *bare() const { return m_bare; }
+
+private:
+    QString m_name;
+    qdb::Connection m_connection;
+    sqlite3 *m_bare = nullptr;
+};
+
+// The program's way: an access object, the search statement, the result set with its first
+// packet, and the first row's idiom read from it.
+void openThroughTheDataLayer(benchmark::State &state, Catalogue *catalogue, const Search *search)
+{
+    TParameters conditions;
+    if (search)
+        conditions.AddParam(QString::fromLatin1(search->column), QStringLiteral("LIKE"),
+                            QString::fromUtf8(search->pattern));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        TItems access(catalogue->connection());
+        const ResultSetPtr set = access.GetItems(&conditions);
+        const QString first = set->FieldByName(QStringLiteral("ItemName")).AsString();
+        bytes += first.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// The same statement with the bare C API: prepare, step `rows` times, read every column of each
+// row (the result set holds whole rows).
+void openBare(benchmark::State &state, Catalogue *catalogue, const Search *search, int rows)
+{
+    TParameters conditions;
+    if (search)
+        conditions.AddParam(QString::fromLatin1(search->column), QStringLiteral("LIKE"),
+                            QString::fromUtf8(search->pattern));
+    QString jet = QStringLiteral("select * from Item");
+    if (conditions.HasConditions())
+        jet += QStringLiteral(" WHERE ") + conditions.GetCondition();
+    jet += QStringLiteral(" ORDER BY ItemPY ASC");
+    const QByteArray sql = qdb::toSqliteDialect(jet).toUtf8();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(catalogue->bare(), sql.constData(), int(sql.size()), &stmt, nullptr);
+        const int columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < rows && sqlite3_step(stmt) == SQLITE_ROW; ++i) {
+            for (int column = 0; column < columns; ++column) {
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, column));
+                bytes += sqlite3_column_bytes(stmt, column);
+            }
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// Keeps the console output and remembers each benchmark's time for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double time(const std::string &name) const
+    {
+        const auto found = m_times.find(name);
+        return found == m_times.end() ? 0 : found->second;
+    }
+
+    void printRatio(const std::string &label, const std::string &of, const std::string &to,
+                    const char *goal) const
+    {
+        const double a = time(of), b = time(to);
+        if (a > 0 && b > 0)
+            std::printf("%-58s %8.1f us / %8.1f us = %6.2f   %s\n", label.c_str(), a / 1000,
+                        b / 1000, a / b, goal);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+std::string benchName(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const QString root = qEnvironmentVariable("QUORVEL_BENCH_DIR");
+    const QString bundledDir = qEnvironmentVariable("QUORVEL_BUNDLED_DIR");
+
+    std::vector<std::unique_ptr<Catalogue>> catalogues;
+    const auto openCatalogue = [&](const QString &name, const QString &dir) -> Catalogue * {
+        if (dir.isEmpty() || !QFileInfo::exists(QDir(dir).filePath(QStringLiteral("vestri.dat")))) {
+            std::printf("skipped: no catalogue %s in '%s'\n", qPrintable(name), qPrintable(dir));
+            return nullptr;
+        }
+        try {
+            catalogues.push_back(std::make_unique<Catalogue>(name, dir));
+            return catalogues.back().get();
+        } catch (const std::exception &error) {
+            std::printf("skipped: catalogue %s: %s\n", qPrintable(name), error.what());
+            return nullptr;
+        }
+    };
+    const QString generated = root.isEmpty() ? QString() : root + QStringLiteral("/idioms-%1");
+
+    // Opening costs one packet whatever the statement selects.
+    for (int count : {250, 500000}) {
+        if (Catalogue *catalogue = openCatalogue(QString::number(count), generated.arg(count)))
+            benchmark::RegisterBenchmark(
+                benchName(QStringLiteral("open all idioms/%1").arg(count)).c_str(),
+                openThroughTheDataLayer, catalogue, nullptr);
+    }
+
+    // The three searches, the program's way and the bare way.
+    std::vector<Catalogue *> searched;
+    if (Catalogue *bundled = openCatalogue(QStringLiteral("bundled"), bundledDir))
+        searched.push_back(bundled);
+    if (Catalogue *large = openCatalogue(QStringLiteral("50000"), generated.arg(50000)))
+        searched.push_back(large);
+    for (Catalogue *catalogue : searched) {
+        for (const Search &search : Searches) {
+            const QString prefix =
+                QStringLiteral("search %1/%2/").arg(catalogue->name(), search.kind);
+            benchmark::RegisterBenchmark(benchName(prefix + QStringLiteral("result set")).c_str(),
+                                         openThroughTheDataLayer, catalogue, &search);
+            benchmark::RegisterBenchmark(
+                benchName(prefix + QStringLiteral("bare first row")).c_str(), openBare, catalogue,
+                &search, 1);
+            benchmark::RegisterBenchmark(
+                benchName(prefix + QStringLiteral("bare first packet")).c_str(), openBare,
+                catalogue, &search, 100);
+        }
+    }
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nRatios\n");
+    reporter.printRatio("open all idioms: 500,000 / 250", "open all idioms/500000",
+                        "open all idioms/250", "(close to 1 expected)");
+    for (Catalogue *catalogue : searched) {
+        for (const Search &search : Searches) {
+            const std::string prefix =
+                benchName(QStringLiteral("search %1/%2/").arg(catalogue->name(), search.kind));
+            reporter.printRatio(prefix + "result set / bare first row", prefix + "result set",
+                                prefix + "bare first row", "(goal <= 1.5)");
+            reporter.printRatio(prefix + "result set / bare first packet", prefix + "result set",
+                                prefix + "bare first packet", "(the layer's own cost)");
+        }
+    }
+    return 0;
+}
