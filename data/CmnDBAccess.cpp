@@ -20,6 +20,8 @@ ResultSetPtr TDBAccess::OpenQuery(const QString &sql)
         return nullptr; // this access object has already served its statement
     try {
         Query->Close();
+        // One statement per access object: a second call must not run the first one again.
+        Query->SQL().clear();
         Query->SQL().append(sql);
         ResultSet->Open(); // runs the query through the provider and fetches the first packet
     } catch (...) {
@@ -35,6 +37,7 @@ int TDBAccess::ExecSQL(const QString &sql)
         return -1;
     try {
         Query->Close();
+        Query->SQL().clear();
         Query->SQL().append(sql);
         return Query->ExecSQL();
     } catch (...) {

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void failedStatementGivesNothing();
     void resultSetOutlivesItsAccessObject();
     void execSqlGivesRowsChangedOrMinusOne();
+    void reusedAfterAFailureRunsOnlyTheNewStatement();
     void closedConnectionFailsSilently();
 
 private:
@@ -144,6 +145,19 @@ void tst_CmnDBAccess::execSqlGivesRowsChangedOrMinusOne()
              -1);
     QCOMPARE(m_catalogue->value(QStringLiteral("select count(*) from Item WHERE Example = 'x'")),
              QStringLiteral("10"));
+}
+
+void tst_CmnDBAccess::reusedAfterAFailureRunsOnlyTheNewStatement()
+{
+    TDBAccess access(connection());
+    QVERIFY(!access.OpenQuery(QStringLiteral("select * from Idioms")));
+    const ResultSetPtr set = access.OpenQuery(QStringLiteral("select * from NextID"));
+    QVERIFY(set);
+    QCOMPARE(set->FieldByName(QStringLiteral("ID")).AsInteger(), 251);
+
+    TDBAccess exec(connection());
+    QCOMPARE(exec.ExecSQL(QStringLiteral("UPDATE Nothing SET x = 1")), -1);
+    QCOMPARE(exec.ExecSQL(QStringLiteral("UPDATE NextID SET ID = 300")), 1);
 }
 
 void tst_CmnDBAccess::closedConnectionFailsSilently()

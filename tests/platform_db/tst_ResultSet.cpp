@@ -1,4 +1,5 @@
 #include "platform/db/DbError.h"
+#include "platform/db/Engine.h"
 #include "platform/db/ResultSet.h"
 #include "tests/platform_db/OpenCatalogue.h"
 #include "tests/support/TestCatalogue.h"
@@ -729,6 +730,15 @@ void tst_ResultSet::closeDiscardsRowsAndLog()
 {
     OpenCatalogue catalogue;
     QVERIFY(catalogue.build(TestCatalogue::generated(250)));
+    const std::shared_ptr<qdb::Engine> engine = catalogue.connection().engine();
+    const int idle = engine->idleReaders();
+    {
+        // A partly read set holds a reader of its own until it goes.
+        const auto released = catalogue.open(AllIdioms);
+        QCOMPARE(engine->idleReaders(), qMax(idle - 1, 0));
+    }
+    QCOMPARE(engine->idleReaders(), qMax(idle, 1));
+
     const auto set = catalogue.open(AllIdioms);
     set->Delete();
     set->Close();
