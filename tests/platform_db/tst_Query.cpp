@@ -36,7 +36,10 @@ class tst_Query : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void pinyinSearchUsesTheIndexForFilterAndOrder();
+    void statementsTakeTheirOrderFromAnIndex_data();
+    void statementsTakeTheirOrderFromAnIndex();
+    void unfilteredListsNeedNoSorting_data();
+    void unfilteredListsNeedNoSorting();
     void tableAfterFrom_data();
     void tableAfterFrom();
     void cursorKeepsItsReaderUntilTheLastRow();
@@ -52,17 +55,56 @@ void tst_Query::initTestCase()
     QVERIFY(m_catalogue.build(TestCatalogue::generated(250)));
 }
 
-void tst_Query::pinyinSearchUsesTheIndexForFilterAndOrder()
+// The lists of the program open at the cost of one packet: their order comes from an index, so
+// nothing is sorted in a temporary B-tree before the first row, and no search reads the whole
+// table when an index can answer it.
+void tst_Query::statementsTakeTheirOrderFromAnIndex_data()
 {
-    const QStringList plan =
-        queryPlan(m_catalogue.connection().engine()->writer(),
-                  QStringLiteral("select * from Item WHERE ItemPY LIKE 'yi%' ORDER BY ItemPY ASC"));
-    const QString text = plan.join(QLatin1String(" | "));
-    QVERIFY2(!plan.isEmpty() && !text.startsWith(QLatin1String("ERROR")), qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("USING INDEX Item_ItemPY (ItemPY>? AND ItemPY<?)")),
-             qPrintable(text));
-    QVERIFY2(!text.contains(QLatin1String("SCAN")), qPrintable(text));
-    QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")), qPrintable(text));
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("uses");
+
+    QTest::newRow("pinyin search: filter and order from the ItemPY index")
+        << "select * from Item WHERE ItemPY LIKE 'yi%' ORDER BY ItemPY ASC"
+        << "USING INDEX Item_ItemPY (ItemPY>? AND ItemPY<?)";
+    QTest::newRow("idioms of a category") << "select * from Item WHERE TypeID = 31 ORDER BY "
+                                             "ItemPY ASC"
+                                          << "USING INDEX Item_TypeID (TypeID=?)";
+    QTest::newRow("the user's idioms")
+        << "select * from Item WHERE UserDefine = True ORDER BY ItemPY ASC"
+        << "USING INDEX Item_UserDefine (UserDefine=?)";
+    QTest::newRow("name check") << "select ItemID from Item where ItemName = '一心一意'"
+                                << "INDEX Item_ItemName (ItemName=?)";
+    QTest::newRow("full name of a category")
+        << "SELECT * FROM ItemType WHERE TypeId = 11 ORDER BY OrderID DESC"
+        << "USING INTEGER PRIMARY KEY (rowid=?)";
+}
+
+void tst_Query::statementsTakeTheirOrderFromAnIndex()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, uses);
+    const QString plan =
+        queryPlan(m_catalogue.connection().engine()->writer(), sql).join(QLatin1String(" | "));
+    QVERIFY2(plan.contains(uses), qPrintable(plan));
+    QVERIFY2(!plan.contains(QLatin1String("SCAN")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+}
+
+// Lists without a condition read every row, in the order of an index.
+void tst_Query::unfilteredListsNeedNoSorting_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("every idiom") << "select * from Item ORDER BY ItemPY ASC";
+    QTest::newRow("every category") << "SELECT * FROM ItemType ORDER BY OrderID DESC";
+}
+
+void tst_Query::unfilteredListsNeedNoSorting()
+{
+    QFETCH(QString, sql);
+    const QString plan =
+        queryPlan(m_catalogue.connection().engine()->writer(), sql).join(QLatin1String(" | "));
+    QVERIFY2(plan.contains(QLatin1String("USING INDEX")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
 }
 
 void tst_Query::tableAfterFrom_data()
