@@ -23,8 +23,12 @@ packages=(
     libchm-dev fp-utils
     libbenchmark-dev
     fonts-noto-cjk
-    nodejs npm ca-certificates
 )
+# The bundled catalogue is made from npm packages: only running needs npm. A machine that has
+# npm from elsewhere (Node.js's own packages) keeps it; Debian's npm would conflict with it.
+if [ "$mode" = run ] && ! command -v npm >/dev/null; then
+    packages+=(nodejs npm ca-certificates)
+fi
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
