@@ -5,27 +5,22 @@
 //              QUORVEL_BUNDLED_DIR a directory holding the bundled vestri.dat and vestri.ini
 //                                  (optional; its benchmarks are skipped without it)
 
+#include "bench/BenchSupport.h"
 #include "data/CmnParameters.h"
 #include "data/DBAItems.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Dialect.h"
-#include "tools/SettingsFilePassword.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <vector>
 
 namespace {
-
-// The page cache the engine stand-in gives each of its connections, given to the bare
-// connection as well, so that both read the same pages from memory.
-const char CachePragma[] = "PRAGMA cache_size=-32768;";
 
 struct Search
 {
@@ -42,15 +37,6 @@ const Search Searches[] = {
     {"meaning", "Description", "%心%"},
 };
 
-QString passwordOf(const QString &dir)
-{
-    QFile ini(QDir(dir).filePath(QStringLiteral("vestri.ini")));
-    if (!ini.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(
-        qcat::SettingsFilePassword::read(ini.readAll()).value_or(QByteArray()));
-}
-
 // One catalogue, opened twice: through the engine stand-in as the program opens it, and with
 // the bare C API.
 class Catalogue
@@ -58,17 +44,15 @@ class Catalogue
 public:
     Catalogue(QString name, const QString &dir) : m_name(std::move(name))
     {
-        const QString password = passwordOf(dir);
+        const QString password = BenchSupport::passwordOf(dir);
         const QString file = QDir(dir).filePath(QStringLiteral("vestri.dat"));
         m_connection.setConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database "
                                                         "Password=%2")
                                              .arg(file, password));
         m_connection.open();
-        const QByteArray key = password.toUtf8();
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_bare, SQLITE_OPEN_READWRITE,
-                        nullptr);
-        sqlite3_key(m_bare, key.constData(), int(key.size()));
-        sqlite3_exec(m_bare, CachePragma, nullptr, nullptr, nullptr);
+        m_bare = BenchSupport::openBare(dir);
+        if (!m_bare)
+            throw std::runtime_error("cannot open the catalogue with the bare C API");
     }
     ~Catalogue() { sqlite3_close_v2(m_bare); }
     Catalogue(const Catalogue &) = delete;
@@ -102,66 +86,16 @@ void openThroughTheDataLayer(benchmark::State &state, Catalogue *catalogue, cons
     }
 }
 
-// The same statement with the bare C API: prepare, step `rows` times, read every column of each
-// row (the result set holds whole rows).
+// The same statement with the bare C API, reading every column of each row (the result set
+// holds whole rows).
 void openBare(benchmark::State &state, Catalogue *catalogue, const Search *search, int rows)
 {
     TParameters conditions;
     if (search)
         conditions.AddParam(QString::fromLatin1(search->column), QStringLiteral("LIKE"),
                             QString::fromUtf8(search->pattern));
-    QString jet = QStringLiteral("select * from Item");
-    if (conditions.HasConditions())
-        jet += QStringLiteral(" WHERE ") + conditions.GetCondition();
-    jet += QStringLiteral(" ORDER BY ItemPY ASC");
-    const QByteArray sql = qdb::toSqliteDialect(jet).toUtf8();
-    qsizetype bytes = 0;
-    for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(catalogue->bare(), sql.constData(), int(sql.size()), &stmt, nullptr);
-        const int columns = sqlite3_column_count(stmt);
-        for (int i = 0; i < rows && sqlite3_step(stmt) == SQLITE_ROW; ++i) {
-            for (int column = 0; column < columns; ++column) {
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, column));
-                bytes += sqlite3_column_bytes(stmt, column);
-            }
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
-    }
+    BenchSupport::runBare(state, catalogue->bare(), BenchSupport::itemsStatement(conditions), rows);
 }
-
-// Keeps the console output and remembers each benchmark's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double time(const std::string &name) const
-    {
-        const auto found = m_times.find(name);
-        return found == m_times.end() ? 0 : found->second;
-    }
-
-    void printRatio(const std::string &label, const std::string &of, const std::string &to,
-                    const char *goal) const
-    {
-        const double a = time(of), b = time(to);
-        if (a > 0 && b > 0)
-            std::printf("%-58s %8.1f us / %8.1f us = %6.2f   %s\n", label.c_str(), a / 1000,
-                        b / 1000, a / b, goal);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 std::string benchName(const QString &text)
 {
@@ -221,7 +155,7 @@ int main(int argc, char **argv)
         }
     }
 
-    RatioReporter reporter;
+    BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -15,7 +15,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
         -DQUORVEL_BUILD_BENCH=ON -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_HELP=OFF >/dev/null
 fi
 flock "$lock" cmake --build "$build_dir" --target quorvel-bench-catalogue \
-    quorvel-bench-result-sets quorvel-catalog
+    quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-catalog
 
 export QUORVEL_BENCH_DIR="${QUORVEL_BENCH_DIR:-$build_dir/bench/catalogues}"
 "$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 50000 500000
@@ -33,3 +33,4 @@ if [ -z "${QUORVEL_BUNDLED_DIR:-}" ] && [ -f "$cedict" ] && [ -f "$cnchar" ]; th
 fi
 
 "$build_dir/bench/quorvel-bench-result-sets" --benchmark_min_time=0.5 "$@"
+"$build_dir/bench/quorvel-bench-search-to-entry" --benchmark_min_time=0.5 "$@"
