@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <sqlite3.h>
 
 // Drives the real main window on a small catalogue built from a fixture in its own working
 // directory, as the program runs in the directory it was started in.
@@ -104,6 +105,20 @@ private:
         QApplication::sendEvent(grid->viewport(), &event);
     }
 
+    // Changes the catalogue behind the program's back, as another tool would.
+    bool alterCatalogue(const QString &password, const char *sql) const
+    {
+        sqlite3 *db = nullptr;
+        const QByteArray file = QFile::encodeName(m_dir->filePath(QStringLiteral("vestri.dat")));
+        const QByteArray key = password.toUtf8();
+        const bool done =
+            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close_v2(db);
+        return done;
+    }
+
     static QStringList historyOf(const TMainForm &window)
     {
         QStringList entries;
@@ -176,6 +191,45 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(),
                  setup == QLatin1String("none") ? 0 : 2);
         delete AppContext;
+    }
+
+    void startFailsWhenTheCategoriesCannotBeRead()
+    {
+        const QString password = TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv"));
+        QVERIFY(!password.isEmpty());
+        QVERIFY(alterCatalogue(password,
+                               "DROP TABLE ItemType; CREATE TABLE ItemType (TypeID INTEGER);"));
+        const QByteArray iniBefore = settingsBytes();
+        TMainForm window;
+        QVERIFY(!window.FormCreate());
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests[0].text, QStringLiteral("读取词库错误，系统无法运行！"));
+        QCOMPARE(m_requests[0].caption, QStringLiteral("Quorvel"));
+        QCOMPARE(settingsBytes(), iniBefore);
+        delete AppContext;
+    }
+
+    // A search whose statement the catalogue refuses (here another tool changed the table under
+    // the running program) empties the list and the viewer and releases the previous results.
+    void aRefusedSearchEmptiesTheListAndTheViewer()
+    {
+        const QString password = TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv"));
+        QVERIFY(!password.isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        window->ToolButtonMainItem->trigger();
+        typeInput(*window, QStringLiteral("一心"));
+        QCOMPARE(listNames(window->DBGridList).size(), 2);
+        QVERIFY(alterCatalogue(password, "ALTER TABLE Item RENAME TO ItemGone; "
+                                         "CREATE TABLE Item (ItemID INTEGER);"));
+        typeInput(*window, QStringLiteral("一心一"));
+        QVERIFY(!window->SearchItems);
+        QCOMPARE(window->DBGridList->model()->rowCount(), 0);
+        QCOMPARE(window->RichView->ItemCount(), 0);
+        window->SpeedButtonSearch->click();
+        window->SpeedButtonNext->click();
+        window->SpeedButtonPrior->click();
+        QCOMPARE(historyOf(*window), QStringList());
     }
 
     void startsInTheCategoryView()
