@@ -2,15 +2,10 @@
 
 #include <QLineEdit>
 
-namespace qdb {
-class ResultSet;
-}
-
 namespace qui {
 
 class DataSource;
 class FieldLink;
-class DbGridModel;
 
 // A line edit bound to one field of a data source's current row.
 class DBEdit : public QLineEdit

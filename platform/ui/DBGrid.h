@@ -3,14 +3,9 @@
 #include <QTableView>
 #include <functional>
 
-namespace qdb {
-class ResultSet;
-}
-
 namespace qui {
 
 class DataSource;
-class FieldLink;
 class DbGridModel;
 
 // A data-bound grid: a table view over a DbGridModel whose selected row and the result set's

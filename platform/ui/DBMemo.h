@@ -2,15 +2,10 @@
 
 #include <QPlainTextEdit>
 
-namespace qdb {
-class ResultSet;
-}
-
 namespace qui {
 
 class DataSource;
 class FieldLink;
-class DbGridModel;
 
 // A multi-line edit bound to one field of a data source's current row.
 class DBMemo : public QPlainTextEdit

@@ -5,15 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace qdb {
-class ResultSet;
-}
-
 namespace qui {
-
-class DataSource;
-class FieldLink;
-class DbGridModel;
 
 // Links one result set to data-aware controls (a data source): raises data change when a result
 // set is bound, when its current row changes or when that row's values change, and state change

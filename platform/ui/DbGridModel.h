@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include "platform/ui/DataSource.h"
 
+#include <QAbstractTableModel>
 #include <QPointer>
 #include <QStringList>
 
@@ -11,10 +11,6 @@ class ResultSet;
 }
 
 namespace qui {
-
-class DataSource;
-class FieldLink;
-class DbGridModel;
 
 // Shows the visible rows of the result set bound to a data source, one column per field name.
 // Rows arrive packet by packet: the view asks for more (canFetchMore/fetchMore) only as it

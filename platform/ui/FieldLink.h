@@ -4,15 +4,9 @@
 #include <QString>
 #include <functional>
 
-namespace qdb {
-class ResultSet;
-}
-
 namespace qui {
 
 class DataSource;
-class FieldLink;
-class DbGridModel;
 
 // What a data-aware editor shares with the data source: it shows one field of the current row,
 // starts editing when the user types (AutoEdit), and writes its text into the field when the
