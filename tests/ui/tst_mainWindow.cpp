@@ -464,6 +464,11 @@ private Q_SLOTS:
         QCOMPARE(historyOf(*window),
                  QStringList({QStringLiteral("yi xin"), QStringLiteral("gao")}));
         QCOMPARE(window->ComboBoxInput->currentText(), QStringLiteral("gao"));
+        // Picking an entry of the drop-down list searches for it at once.
+        window->ComboBoxInput->setCurrentIndex(0);
+        QCOMPARE(window->ComboBoxInput->currentText(), QStringLiteral("yi xin"));
+        QCOMPARE(listNames(window->DBGridList),
+                 QStringList({QStringLiteral("一心二用"), QStringLiteral("一心一意")}));
     }
 
     void backCyclesFromNewestToOldest()
