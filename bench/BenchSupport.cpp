@@ -1,8 +1,8 @@
 #include "bench/BenchSupport.h"
 
+#include "core/CmnAppConfig.h"
 #include "data/CmnParameters.h"
 #include "platform/db/Dialect.h"
-#include "tools/SettingsFilePassword.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +13,9 @@ namespace BenchSupport {
 
 QString passwordOf(const QString &dir)
 {
-    QFile ini(QDir(dir).filePath(QStringLiteral("vestri.ini")));
-    if (!ini.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(
-        qcat::SettingsFilePassword::read(ini.readAll()).value_or(QByteArray()));
+    TAppConfig settings;
+    settings.LoadFromFile(dir);
+    return settings.DatabasePassword;
 }
 
 sqlite3 *openBare(const QString &dir)

@@ -19,6 +19,16 @@ QString TAppConfig::FileName(const QString &path)
     return path + PathSeparator + SettingsFileName;
 }
 
+QString TAppConfig::SystemSection()
+{
+    return SectionSystem;
+}
+
+QString TAppConfig::PasswordKey()
+{
+    return KeyDatabasePassword;
+}
+
 QString TAppConfig::JoinHistory(const QStringList &entries)
 {
     QString joined;

@@ -28,4 +28,9 @@ public:
     // The history as it is stored: the entries joined by ";", an empty entry at the front
     // leaving no trace.
     [[nodiscard]] static QString JoinHistory(const QStringList &entries);
+
+    // Where the password is kept. The program only reads it; the catalogue builder, which makes
+    // a catalogue with a new password, writes it there.
+    [[nodiscard]] static QString SystemSection();
+    [[nodiscard]] static QString PasswordKey();
 };

@@ -1,13 +1,14 @@
 #include "tools/CatalogueWriter.h"
 
+#include "core/CmnAppConfig.h"
+#include "core/IniFile.h"
+#include "core/IniFileError.h"
 #include "data/Schema.h"
 #include "tools/CatalogueError.h"
-#include "tools/SettingsFilePassword.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <sqlite3.h>
@@ -167,15 +168,25 @@ void removeWithJournals(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-QByteArray settingsWithPassword(const QString &iniPath, const QByteArray &password)
+// The existing settings file is read before anything is replaced, so that a file that cannot be
+// read stops the build while the old catalogue is still in place.
+void checkSettingsReadable(const QString &iniPath)
 {
     QFile existing(iniPath);
-    if (!existing.exists())
-        return SettingsFilePassword::withPassword({}, password);
-    if (!existing.open(QIODevice::ReadOnly))
+    if (existing.exists() && !existing.open(QIODevice::ReadOnly))
         throw CatalogueError::inFile(iniPath,
                                      QStringLiteral("cannot read: %1").arg(existing.errorString()));
-    return SettingsFilePassword::withPassword(existing.readAll(), password);
+}
+
+// The password goes in with the program's own settings-file rules: every other line is kept.
+void writePassword(const QString &iniPath, const QByteArray &password)
+{
+    try {
+        IniFile(iniPath).writeString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(),
+                                     QString::fromLatin1(password));
+    } catch (const IniFileError &error) {
+        throw CatalogueError::inFile(iniPath, error.message());
+    }
 }
 
 void checkTarget(const QDir &dir, const QString &dataPath, CatalogueWriter::Existing existing)
@@ -223,16 +234,13 @@ void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory
     const bool newSettingsFile = !QFileInfo::exists(iniPath);
     try {
         fillDatabase(temporaryPath, catalogue, password);
-        QSaveFile ini(iniPath);
-        if (!ini.open(QIODevice::WriteOnly) ||
-            ini.write(settingsWithPassword(iniPath, password)) < 0)
-            throw CatalogueError::inFile(iniPath,
-                                         QStringLiteral("cannot write: %1").arg(ini.errorString()));
+        checkSettingsReadable(iniPath);
         moveIntoPlace(temporaryPath, dataPath, existing);
-        if (!ini.commit()) {
-            QFile::remove(dataPath);
-            throw CatalogueError::inFile(iniPath,
-                                         QStringLiteral("cannot write: %1").arg(ini.errorString()));
+        try {
+            writePassword(iniPath, password);
+        } catch (...) {
+            QFile::remove(dataPath); // a catalogue whose password is nowhere is of no use
+            throw;
         }
         // The file holds the key in the clear: only its owner may read it.
         if (newSettingsFile)

@@ -1,9 +1,9 @@
 #include "tests/support/TestCatalogue.h"
 
+#include "core/CmnAppConfig.h"
 #include "tools/CatalogueError.h"
 #include "tools/CataloguePassword.h"
 #include "tools/CatalogueWriter.h"
-#include "tools/SettingsFilePassword.h"
 #include "tools/TsvCatalogueReader.h"
 
 #include <QDir>
@@ -67,11 +67,9 @@ qcat::Catalogue TestCatalogue::generated(int idiomCount)
 
 QString TestCatalogue::readPassword(const QString &dir)
 {
-    QFile ini(settingsFilePath(dir));
-    if (!ini.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(
-        qcat::SettingsFilePassword::read(ini.readAll()).value_or(QByteArray()));
+    TAppConfig settings;
+    settings.LoadFromFile(dir);
+    return settings.DatabasePassword;
 }
 
 QString TestCatalogue::fixturePath(const QString &fixtureName)

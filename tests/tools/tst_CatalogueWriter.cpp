@@ -149,21 +149,23 @@ private Q_SLOTS:
         const QByteArray gbkHistory = "History=\xD2\xBB\xD0\xC4|yi xin";
         QTest::newRow("no file") << QByteArray()
                                  << QByteArray("[SYSTEM]\r\nDatabasePassword=P\r\n");
-        QTest::newRow("entry replaced in place, case of names ignored")
+        // Only the value changes; the key keeps its spelling and spacing.
+        QTest::newRow("value replaced in place, case of names ignored")
             << QByteArray(
                    "; note\r\n[system]\r\n" + gbkHistory +
                    "\r\n databasepassword = old\r\nX=1\r\n[Other]\r\nDatabasePassword=keep\r\n")
-            << QByteArray("; note\r\n[system]\r\n" + gbkHistory +
-                          "\r\nDatabasePassword=P\r\nX=1\r\n[Other]\r\nDatabasePassword=keep\r\n");
-        QTest::newRow("entry added below the header, LF lines kept")
+            << QByteArray(
+                   "; note\r\n[system]\r\n" + gbkHistory +
+                   "\r\n databasepassword = P\r\nX=1\r\n[Other]\r\nDatabasePassword=keep\r\n");
+        QTest::newRow("entry added at the end of its section, LF lines kept")
             << QByteArray("[Other]\nA=1\n[SYSTEM]\nHistory=a\n")
-            << QByteArray("[Other]\nA=1\n[SYSTEM]\nDatabasePassword=P\r\nHistory=a\n");
+            << QByteArray("[Other]\nA=1\n[SYSTEM]\nHistory=a\nDatabasePassword=P\r\n");
         QTest::newRow("section added after a last line without line end")
             << QByteArray("[Other]\r\nA=1")
             << QByteArray("[Other]\r\nA=1\r\n[SYSTEM]\r\nDatabasePassword=P\r\n");
         QTest::newRow("entry in a later section of another name is not taken")
             << QByteArray("[SYSTEM]\r\nHistory=\r\n[Next]\r\nDatabasePassword=x\r\n")
-            << QByteArray("[SYSTEM]\r\nDatabasePassword=P\r\nHistory=\r\n[Next]"
+            << QByteArray("[SYSTEM]\r\nHistory=\r\nDatabasePassword=P\r\n[Next]"
                           "\r\nDatabasePassword=x\r\n");
     }
 
