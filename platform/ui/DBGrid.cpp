@@ -106,6 +106,36 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+// The view selects the row under the mouse also after it made that row current (on a press, a
+// drag and a release); when making it current posted or dropped a pending row, the rows moved in
+// between, and another record is under the mouse.
+bool DBGrid::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        selectWhereTheSetStands();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void DBGrid::selectWhereTheSetStands()
+{
+    const ResultSet *set = m_model->ResultSet();
+    const int row = set ? set->RecNo() : -1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (currentIndex().row() != row || selected.size() != 1 || selected.first().row() != row)
+        followCurrentRow(row);
+}
+
 void DBGrid::focusOutEvent(QFocusEvent *event)
 {
     ResultSet *set = m_model->ResultSet();

@@ -29,10 +29,12 @@ public:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void followCurrentRow(int row);
+    void selectWhereTheSetStands();
     void keepCurrentRowInView();
 
     DbGridModel *m_model = nullptr;

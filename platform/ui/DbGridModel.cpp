@@ -67,7 +67,7 @@ void DbGridModel::appendRows(int first, int last)
 void DbGridModel::currentChanged()
 {
     const int row = m_set ? m_set->RecNo() : -1;
-    if (row >= 0 && row < m_rowCount)
+    if (row >= 0 && row < m_rowCount && !m_fields.isEmpty()) // no cell to repaint without fields
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     Q_EMIT currentRowChanged(row < m_rowCount ? row : -1);
 }
