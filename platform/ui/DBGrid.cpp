@@ -6,7 +6,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <exception>
 
 namespace qui {
 
@@ -53,7 +55,7 @@ void DBGrid::followCurrentRow(int row)
 {
     if (m_syncing)
         return;
-    m_syncing = true;
+    const QScopedValueRollback syncing(m_syncing, true);
     if (row < 0) {
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
@@ -63,7 +65,6 @@ void DBGrid::followCurrentRow(int row)
                                                       QItemSelectionModel::Rows);
         scrollTo(target);
     }
-    m_syncing = false;
 }
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -72,11 +73,20 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     ResultSet *set = m_model->ResultSet();
     if (m_syncing || !set || !current.isValid())
         return;
-    m_syncing = true;
-    set->MoveTo(current.row());
-    m_syncing = false;
-    // Posting or dropping a pending row may have moved the rows: show where the set stands.
+    // Posting or dropping a pending row may have moved the rows, and storing it may have failed
+    // (the set then stays on it): either way the view goes where the set stands.
+    std::exception_ptr failure;
+    {
+        const QScopedValueRollback syncing(m_syncing, true);
+        try {
+            set->MoveTo(current.row());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     followCurrentRow(set->RecNo());
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // Dragging or clicking the scroll bar moves the current row along, as a data grid does.

@@ -111,6 +111,12 @@ void FieldLink::writeField()
         return;
     const QString text = m_text();
     const QVariant current = set->FieldValue(m_field);
+    // Text that reads as the field already does changes nothing: a null field typed into and
+    // erased again stays null.
+    if (text == (current.isNull() ? QString() : current.toString())) {
+        m_dirty = false;
+        return;
+    }
     QVariant value = text;
     if (current.typeId() == QMetaType::Int) {
         bool ok = false;
