@@ -271,6 +271,11 @@ private Q_SLOTS:
             set.SetFiltered(false);
         });
         QTest::newRow("Close") << SetOperation([](ResultSet &set) { set.Close(); });
+        QTest::newRow("Close, Open") << SetOperation([](ResultSet &set) {
+            set.MoveBy(Packet + 10);
+            set.Close();
+            set.Open();
+        });
     }
 
     void modelStaysConsistent()
@@ -581,6 +586,33 @@ private Q_SLOTS:
             return;
         QCoreApplication::processEvents();
         verifyInStep(shown, row);
+    }
+
+    // A grid shown after its set moved (or moved while it was hidden) shows the current row.
+    void setMovedWhileTheGridIsHidden()
+    {
+        ResultSetPtr items = TVestriSys().GetItems();
+        QVERIFY(items);
+        DataSource source;
+        DBGrid grid;
+        grid.SetFields({Name});
+        grid.SetDataSource(&source);
+        source.SetDataSet(items.get());
+        grid.resize(200, 300);
+        items->MoveBy(60);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.currentIndex().row(), 60);
+        QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
+
+        grid.hide();
+        items->MoveBy(-50);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.currentIndex().row(), 10);
+        QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
     }
 
     void scrollBarMovesTheCurrentRowIntoView_data()
