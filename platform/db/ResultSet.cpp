@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace qdb {
@@ -361,6 +362,12 @@ int ResultSet::ColumnIndex(const QString &name) const
     return -1;
 }
 
+ColumnKind ResultSet::KindOf(const QString &name) const
+{
+    const int index = ColumnIndex(name);
+    return index < 0 ? ColumnKind::Other : m_columns[index].kind;
+}
+
 int ResultSet::columnOrThrow(const QString &name) const
 {
     const int index = ColumnIndex(name);
@@ -545,9 +552,11 @@ void ResultSet::Post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
-    m_updatingRecord = true;
-    Q_EMIT updateRecord();
-    m_updatingRecord = false;
+    {
+        // Bound editors write their texts now; their own writes raise no data change.
+        const QScopedValueRollback writing(m_updatingRecord, true);
+        Q_EMIT updateRecord();
+    }
     HeldRow *row = m_editRow;
     bool changed = m_state == State::Insert;
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -589,9 +598,11 @@ void ResultSet::settlePending()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
-    m_updatingRecord = true;
-    Q_EMIT updateRecord();
-    m_updatingRecord = false;
+    {
+        // Bound editors write their texts now; their own writes raise no data change.
+        const QScopedValueRollback writing(m_updatingRecord, true);
+        Q_EMIT updateRecord();
+    }
     if (m_modified)
         Post();
     else

@@ -81,6 +81,8 @@ public:
     bool IsNull(const QString &name) const;
     QStringList FieldNames() const;
     int ColumnIndex(const QString &name) const; // -1 when absent, case-insensitive
+    // How the column's values are kept (its declared type); Other for an unknown column.
+    ColumnKind KindOf(const QString &name) const;
 
     // Filter of the one form "Column=integer".
     void SetFilter(const QString &filter);

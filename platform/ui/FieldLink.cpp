@@ -118,7 +118,7 @@ void FieldLink::writeField()
         return;
     }
     QVariant value = text;
-    if (current.typeId() == QMetaType::Int) {
+    if (set->KindOf(m_field) == qdb::ColumnKind::Integer || current.typeId() == QMetaType::Int) {
         bool ok = false;
         const int number = text.toInt(&ok);
         if (!text.isEmpty() && !ok)

@@ -37,11 +37,6 @@ const QString Description = QStringLiteral("Description");
 // 一心二用 (ItemID 2) row 9, 喜出望外 (ItemID 9, no description) row 7.
 constexpr int IdiomCount = 13;
 
-// A column that holds no value yet (on a new row) does not tell a bound edit that it takes
-// integers: the result set hands out no column types, so the text typed is stored as text.
-const char *const NullColumnType =
-    "the edit cannot learn an integer column's type from a null value";
-
 QString asText(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -649,7 +644,6 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), typed);
 
         if (fails) {
-            QEXPECT_FAIL("not a number, new row", NullColumnType, Abort);
             QVERIFY_THROWS_EXCEPTION(qdb::Error, items->Post());
             QVERIFY(items->GetState() != ResultSet::State::Browse);
             QCOMPARE(edit->text(), typed);
@@ -664,7 +658,6 @@ private Q_SLOTS:
         const QVariant value = items->FieldValue(TypeID);
         QCOMPARE(value.isNull(), posted.isNull());
         if (!posted.isNull()) {
-            QEXPECT_FAIL("number, new row", NullColumnType, Abort);
             QCOMPARE(value.typeId(), QMetaType::Int);
             QCOMPARE(value.toInt(), posted.toInt());
         }
