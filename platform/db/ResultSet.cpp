@@ -548,15 +548,18 @@ void ResultSet::Insert()
     Q_EMIT currentChanged();
 }
 
+// Bound editors write their texts into the row now; their own writes raise no data change.
+void ResultSet::collectEditorTexts()
+{
+    const QScopedValueRollback writing(m_updatingRecord, true);
+    Q_EMIT updateRecord();
+}
+
 void ResultSet::Post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
-    {
-        // Bound editors write their texts now; their own writes raise no data change.
-        const QScopedValueRollback writing(m_updatingRecord, true);
-        Q_EMIT updateRecord();
-    }
+    collectEditorTexts();
     HeldRow *row = m_editRow;
     bool changed = m_state == State::Insert;
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -598,11 +601,7 @@ void ResultSet::settlePending()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
-    {
-        // Bound editors write their texts now; their own writes raise no data change.
-        const QScopedValueRollback writing(m_updatingRecord, true);
-        Q_EMIT updateRecord();
-    }
+    collectEditorTexts();
     if (m_modified)
         Post();
     else

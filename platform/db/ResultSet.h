@@ -141,6 +141,7 @@ private:
     void applyFilter();
     void moveTo(int visibleIndex, bool bof, bool eof);
     void settlePending();
+    void collectEditorTexts();
     void setState(State state);
     void startBuffer(HeldRow *row);
     void dropRow(HeldRow *row);
