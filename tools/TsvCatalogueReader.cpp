@@ -147,6 +147,18 @@ private:
         }
     }
 
+    // Records where an ID was first given; a second one stops the build naming both lines.
+    static void claimId(QHash<int, int> &lines, int id, const char *column,
+                        const LineParser &parser, int lineNumber)
+    {
+        if (const auto first = lines.constFind(id); first != lines.cend())
+            parser.fail(QStringLiteral("duplicate %1 %2 (first at line %3)")
+                            .arg(QLatin1String(column))
+                            .arg(id)
+                            .arg(*first));
+        lines.insert(id, lineNumber);
+    }
+
     void addCategory(const LineParser &parser, const QStringList &fields, int lineNumber)
     {
         expectFields(parser, fields, TypeFieldCount);
@@ -156,11 +168,7 @@ private:
         category.typeName = parser.text(fields[3], "TypeName");
         category.orderId = parser.integer(fields[4], "OrderID");
         category.fullName = parser.field(fields[5], "FullName");
-        if (const auto first = m_typeLines.constFind(category.typeId); first != m_typeLines.cend())
-            parser.fail(QStringLiteral("duplicate TypeID %1 (first at line %2)")
-                            .arg(category.typeId)
-                            .arg(*first));
-        m_typeLines.insert(category.typeId, lineNumber);
+        claimId(m_typeLines, category.typeId, "TypeID", parser, lineNumber);
         m_catalogue.categories.append(category);
         m_categoryLines.append(lineNumber);
     }
@@ -176,11 +184,7 @@ private:
         idiom.userDefine = parser.boolean(fields[5], "UserDefine");
         idiom.description = parser.field(fields[6], "Description");
         idiom.example = parser.field(fields[7], "Example");
-        if (const auto first = m_itemLines.constFind(idiom.itemId); first != m_itemLines.cend())
-            parser.fail(QStringLiteral("duplicate ItemID %1 (first at line %2)")
-                            .arg(idiom.itemId)
-                            .arg(*first));
-        m_itemLines.insert(idiom.itemId, lineNumber);
+        claimId(m_itemLines, idiom.itemId, "ItemID", parser, lineNumber);
         m_catalogue.idioms.append(idiom);
         m_idiomLines.append(lineNumber);
     }

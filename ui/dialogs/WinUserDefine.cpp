@@ -43,6 +43,18 @@ QLabel *placeLabel(const QString &text, QWidget *parent, int left, int top)
     return label;
 }
 
+// A bound editor of one field of the user's idioms, at its place in the group box.
+template <typename Editor>
+Editor *placeBoundEditor(qui::DataSource *source, const QString &field, QWidget *parent,
+                         const QRect &place)
+{
+    auto *editor = new Editor(parent);
+    editor->setGeometry(place);
+    editor->SetDataSource(source);
+    editor->SetDataField(field);
+    return editor;
+}
+
 QPushButton *placeButton(const QString &caption, QWidget *parent, int left)
 {
     auto *button = new QPushButton(caption, parent);
@@ -104,16 +116,12 @@ void TUserDefineDlg::createGroupBox()
     GroupBoxProperty->setGeometry(153, 2, 349, 231);
 
     LabelItem = placeLabel(QStringLiteral("成语："), GroupBoxProperty, 8, 20);
-    DBEditItemName = new qui::DBEdit(GroupBoxProperty);
-    DBEditItemName->setGeometry(44, 16, 121, 21);
-    DBEditItemName->SetDataSource(DataSource);
-    DBEditItemName->SetDataField(QStringLiteral("ItemName"));
+    DBEditItemName = placeBoundEditor<qui::DBEdit>(DataSource, QStringLiteral("ItemName"),
+                                                   GroupBoxProperty, QRect(44, 16, 121, 21));
 
     LabelPY = placeLabel(QStringLiteral("拼音："), GroupBoxProperty, 176, 20);
-    DBEditItemPY = new qui::DBEdit(GroupBoxProperty);
-    DBEditItemPY->setGeometry(216, 16, 121, 21);
-    DBEditItemPY->SetDataSource(DataSource);
-    DBEditItemPY->SetDataField(QStringLiteral("ItemPY"));
+    DBEditItemPY = placeBoundEditor<qui::DBEdit>(DataSource, QStringLiteral("ItemPY"),
+                                                 GroupBoxProperty, QRect(216, 16, 121, 21));
 
     LabelType = placeLabel(QStringLiteral("分类："), GroupBoxProperty, 8, 44);
     EditItemType = new QLineEdit(GroupBoxProperty);
@@ -129,16 +137,12 @@ void TUserDefineDlg::createGroupBox()
             &TUserDefineDlg::SpeedButtonPickTypeClick);
 
     LabelDesc = placeLabel(QStringLiteral("解释："), GroupBoxProperty, 9, 72);
-    DBMemoDescription = new qui::DBMemo(GroupBoxProperty);
-    DBMemoDescription->setGeometry(44, 72, 293, 73);
-    DBMemoDescription->SetDataSource(DataSource);
-    DBMemoDescription->SetDataField(QStringLiteral("Description"));
+    DBMemoDescription = placeBoundEditor<qui::DBMemo>(DataSource, QStringLiteral("Description"),
+                                                      GroupBoxProperty, QRect(44, 72, 293, 73));
 
     LabelExample = placeLabel(QStringLiteral("例句："), GroupBoxProperty, 9, 152);
-    DBMemoExample = new qui::DBMemo(GroupBoxProperty);
-    DBMemoExample->setGeometry(44, 152, 293, 69);
-    DBMemoExample->SetDataSource(DataSource);
-    DBMemoExample->SetDataField(QStringLiteral("Example"));
+    DBMemoExample = placeBoundEditor<qui::DBMemo>(DataSource, QStringLiteral("Example"),
+                                                  GroupBoxProperty, QRect(44, 152, 293, 69));
 }
 
 void TUserDefineDlg::createButtons()
