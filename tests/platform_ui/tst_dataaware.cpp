@@ -136,6 +136,15 @@ ResultSetPtr noIdiom()
     return TService().OpenQuery(QStringLiteral("select * from Item where ItemID < 0"));
 }
 
+// The basic catalogue opened as start-up leaves it, all its idioms, and the editors on them: where
+// most tests here start.
+struct EditorsOnIdioms
+{
+    TestAppContext context;
+    ResultSetPtr items = allIdioms();
+    Editors editors{items.get()};
+};
+
 using SetOperation = std::function<void(ResultSet &)>;
 using Action = std::function<void(Editors &, ResultSet &)>;
 
@@ -179,54 +188,50 @@ private Q_SLOTS:
         QFETCH(QString, pinyin);
         QFETCH(QString, typeID);
         QFETCH(QString, description);
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QCOMPARE(editors.text(ItemName), QStringLiteral("百发百中")); // the first row
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QCOMPARE(bound.editors.text(ItemName), QStringLiteral("百发百中")); // the first row
 
-        QVERIFY(items->Locate(ItemID, itemID));
-        QCOMPARE(editors.text(ItemName), name);
-        QCOMPARE(editors.text(ItemPY), pinyin);
-        QCOMPARE(editors.text(TypeID), typeID);
-        QCOMPARE(editors.text(Description), description);
-        QCOMPARE(editors.grid->currentIndex().data().toString(), name);
+        QVERIFY(bound.items->Locate(ItemID, itemID));
+        QCOMPARE(bound.editors.text(ItemName), name);
+        QCOMPARE(bound.editors.text(ItemPY), pinyin);
+        QCOMPARE(bound.editors.text(TypeID), typeID);
+        QCOMPARE(bound.editors.text(Description), description);
+        QCOMPARE(bound.editors.grid->currentIndex().data().toString(), name);
     }
 
     void editorsFollowEveryMove()
     {
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
         QStringList names;
-        for (items->First(); !items->Eof(); items->Next()) {
-            editors.verifyShowCurrentRow();
-            names << editors.text(ItemName);
+        for (bound.items->First(); !bound.items->Eof(); bound.items->Next()) {
+            bound.editors.verifyShowCurrentRow();
+            names << bound.editors.text(ItemName);
         }
         QCOMPARE(names.size(), IdiomCount);
-        for (items->MoveBy(-1); !items->Bof(); items->Prior())
-            editors.verifyShowCurrentRow();
-        editors.clickRow(4);
-        editors.verifyShowCurrentRow();
-        QCOMPARE(editors.text(ItemName), names.at(4));
+        for (bound.items->MoveBy(-1); !bound.items->Bof(); bound.items->Prior())
+            bound.editors.verifyShowCurrentRow();
+        bound.editors.clickRow(4);
+        bound.editors.verifyShowCurrentRow();
+        QCOMPARE(bound.editors.text(ItemName), names.at(4));
 
         // Bound to another set, to none, and to an empty one.
         ResultSetPtr others = TService().OpenQuery(
             QStringLiteral("select * from Item where TypeID = 21 ORDER BY ItemPY"));
         QVERIFY(others);
-        editors.source.SetDataSet(others.get());
-        editors.verifyShowCurrentRow();
-        QCOMPARE(editors.text(ItemName), QStringLiteral("高山流水"));
-        editors.source.SetDataSet(nullptr);
+        bound.editors.source.SetDataSet(others.get());
+        bound.editors.verifyShowCurrentRow();
+        QCOMPARE(bound.editors.text(ItemName), QStringLiteral("高山流水"));
+        bound.editors.source.SetDataSet(nullptr);
         for (const QString &field : {ItemName, ItemPY, TypeID, Description})
-            QCOMPARE(editors.text(field), QString());
+            QCOMPARE(bound.editors.text(field), QString());
         ResultSetPtr empty = noIdiom();
         QVERIFY(empty);
-        editors.source.SetDataSet(others.get());
-        editors.source.SetDataSet(empty.get());
+        bound.editors.source.SetDataSet(others.get());
+        bound.editors.source.SetDataSet(empty.get());
         for (const QString &field : {ItemName, ItemPY, TypeID, Description})
-            QCOMPARE(editors.text(field), QString());
+            QCOMPARE(bound.editors.text(field), QString());
     }
 
     void typingStartsEditingTheRow_data()
@@ -245,31 +250,29 @@ private Q_SLOTS:
     {
         QFETCH(QString, field);
         QFETCH(bool, byInputMethod);
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QVERIFY(items->Locate(ItemID, 1));
-        const QString before = items->FieldValue(field).toString();
-        QSignalSpy stateChange(&editors.source, &DataSource::stateChange);
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(bound.items->Locate(ItemID, 1));
+        const QString before = bound.items->FieldValue(field).toString();
+        QSignalSpy stateChange(&bound.editors.source, &DataSource::stateChange);
 
         if (byInputMethod)
-            commitFromInputMethod(editors.editor(field), QStringLiteral("专心"));
+            commitFromInputMethod(bound.editors.editor(field), QStringLiteral("专心"));
         else
-            typeInto(editors.editor(field), QStringLiteral("专心"));
+            typeInto(bound.editors.editor(field), QStringLiteral("专心"));
 
-        QCOMPARE(items->GetState(), ResultSet::State::Edit);
+        QCOMPARE(bound.items->GetState(), ResultSet::State::Edit);
         QCOMPARE(stateChange.size(), 1);
-        QCOMPARE(editors.text(field), before + QStringLiteral("专心"));
-        QCOMPARE(items->FieldValue(field).toString(), before);
-        QCOMPARE(items->ChangeCount(), 0);
-        QCOMPARE(editors.text(ItemPY), QStringLiteral("yi xin yi yi"));
+        QCOMPARE(bound.editors.text(field), before + QStringLiteral("专心"));
+        QCOMPARE(bound.items->FieldValue(field).toString(), before);
+        QCOMPARE(bound.items->ChangeCount(), 0);
+        QCOMPARE(bound.editors.text(ItemPY), QStringLiteral("yi xin yi yi"));
 
-        items->Post();
-        QCOMPARE(items->GetState(), ResultSet::State::Browse);
-        QCOMPARE(items->FieldValue(field).toString(), before + QStringLiteral("专心"));
-        QCOMPARE(items->ChangeCount(), 1);
-        editors.verifyShowCurrentRow();
+        bound.items->Post();
+        QCOMPARE(bound.items->GetState(), ResultSet::State::Browse);
+        QCOMPARE(bound.items->FieldValue(field).toString(), before + QStringLiteral("专心"));
+        QCOMPARE(bound.items->ChangeCount(), 1);
+        bound.editors.verifyShowCurrentRow();
     }
 
     void typingIntoAnEmptySetStartsANewRow_data()
@@ -346,22 +349,20 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(QVariant, posted);
         QFETCH(int, changes);
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QVERIFY(items->Locate(ItemID, itemID));
-        const QVariant before = items->FieldValue(field);
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(bound.items->Locate(ItemID, itemID));
+        const QVariant before = bound.items->FieldValue(field);
 
-        typeInto(editors.editor(field), keys);
-        QCOMPARE(items->FieldValue(field), before); // not before Post
-        items->Post();
+        typeInto(bound.editors.editor(field), keys);
+        QCOMPARE(bound.items->FieldValue(field), before); // not before Post
+        bound.items->Post();
 
-        const QVariant after = items->FieldValue(field);
+        const QVariant after = bound.items->FieldValue(field);
         QCOMPARE(after.isNull(), posted.isNull());
         QCOMPARE(asText(after), posted.toString());
-        QCOMPARE(items->ChangeCount(), changes);
-        editors.verifyShowCurrentRow();
+        QCOMPARE(bound.items->ChangeCount(), changes);
+        bound.editors.verifyShowCurrentRow();
     }
 
     void movingSettlesThePendingRow_data()
@@ -419,32 +420,30 @@ private Q_SLOTS:
         QFETCH(Action, move);
         QFETCH(int, changes);
         QFETCH(int, rows);
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&editors.window));
-        QVERIFY(items->Locate(ItemID, 2));
-        const int startRow = items->RecNo();
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(QTest::qWaitForWindowExposed(&bound.editors.window));
+        QVERIFY(bound.items->Locate(ItemID, 2));
+        const int startRow = bound.items->RecNo();
 
-        start(editors, *items);
-        QVERIFY(items->GetState() != ResultSet::State::Browse);
-        move(editors, *items);
+        start(bound.editors, *bound.items);
+        QVERIFY(bound.items->GetState() != ResultSet::State::Browse);
+        move(bound.editors, *bound.items);
         if (QTest::currentTestFailed())
             return;
 
-        QCOMPARE(items->GetState(), ResultSet::State::Browse);
-        QVERIFY(items->RecNo() != startRow);
-        QCOMPARE(items->ChangeCount(), changes);
-        QCOMPARE(items->VisibleCount(), rows);
-        QCOMPARE(editors.grid->Model()->rowCount(), rows);
-        QCOMPARE(editors.grid->currentIndex().row(), items->RecNo());
-        editors.verifyShowCurrentRow();
+        QCOMPARE(bound.items->GetState(), ResultSet::State::Browse);
+        QVERIFY(bound.items->RecNo() != startRow);
+        QCOMPARE(bound.items->ChangeCount(), changes);
+        QCOMPARE(bound.items->VisibleCount(), rows);
+        QCOMPARE(bound.editors.grid->Model()->rowCount(), rows);
+        QCOMPARE(bound.editors.grid->currentIndex().row(), bound.items->RecNo());
+        bound.editors.verifyShowCurrentRow();
         if (changes == 1 && rows == IdiomCount) {
-            QVERIFY(items->Locate(ItemID, 2));
-            QCOMPARE(items->FieldValue(ItemName).toString(), QStringLiteral("一心二用甲"));
+            QVERIFY(bound.items->Locate(ItemID, 2));
+            QCOMPARE(bound.items->FieldValue(ItemName).toString(), QStringLiteral("一心二用甲"));
         } else if (changes == 1) {
-            QVERIFY(items->Locate(ItemName, QStringLiteral("新")));
+            QVERIFY(bound.items->Locate(ItemName, QStringLiteral("新")));
         }
     }
 
@@ -452,55 +451,51 @@ private Q_SLOTS:
     // value set by code, and the edit begun by typing into another editor.
     void typedTextSurvivesNotificationsForTheRow()
     {
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QVERIFY(items->Locate(ItemID, 1));
-        QSignalSpy dataChange(&editors.source, &DataSource::dataChange);
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(bound.items->Locate(ItemID, 1));
+        QSignalSpy dataChange(&bound.editors.source, &DataSource::dataChange);
 
-        typeInto(editors.editor(Description), QStringLiteral("丙"));
-        typeInto(editors.editor(ItemName), QStringLiteral("甲"));
-        typeInto(editors.editor(ItemPY), QStringLiteral(" yi"));
+        typeInto(bound.editors.editor(Description), QStringLiteral("丙"));
+        typeInto(bound.editors.editor(ItemName), QStringLiteral("甲"));
+        typeInto(bound.editors.editor(ItemPY), QStringLiteral(" yi"));
         // As the user dictionary does when a category is picked: text set, then reported.
-        editors.edit(TypeID)->setText(QStringLiteral("12"));
-        editors.edit(TypeID)->Link()->UserEdited();
-        items->SetFieldValue(QStringLiteral("UserDefine"), true);
+        bound.editors.edit(TypeID)->setText(QStringLiteral("12"));
+        bound.editors.edit(TypeID)->Link()->UserEdited();
+        bound.items->SetFieldValue(QStringLiteral("UserDefine"), true);
         QVERIFY(!dataChange.isEmpty());
 
-        QCOMPARE(editors.text(ItemName), QStringLiteral("一心一意甲"));
-        QCOMPARE(editors.text(ItemPY), QStringLiteral("yi xin yi yi yi"));
-        QVERIFY(editors.text(Description).endsWith(QStringLiteral("丙")));
-        QCOMPARE(editors.text(TypeID), QStringLiteral("12"));
+        QCOMPARE(bound.editors.text(ItemName), QStringLiteral("一心一意甲"));
+        QCOMPARE(bound.editors.text(ItemPY), QStringLiteral("yi xin yi yi yi"));
+        QVERIFY(bound.editors.text(Description).endsWith(QStringLiteral("丙")));
+        QCOMPARE(bound.editors.text(TypeID), QStringLiteral("12"));
 
-        items->Post();
-        QCOMPARE(items->FieldValue(ItemName).toString(), QStringLiteral("一心一意甲"));
-        QCOMPARE(items->FieldValue(ItemPY).toString(), QStringLiteral("yi xin yi yi yi"));
-        QVERIFY(items->FieldValue(Description).toString().endsWith(QStringLiteral("丙")));
-        QCOMPARE(items->FieldValue(TypeID), QVariant(12));
-        QCOMPARE(items->FieldValue(QStringLiteral("UserDefine")).toBool(), true);
-        editors.verifyShowCurrentRow();
+        bound.items->Post();
+        QCOMPARE(bound.items->FieldValue(ItemName).toString(), QStringLiteral("一心一意甲"));
+        QCOMPARE(bound.items->FieldValue(ItemPY).toString(), QStringLiteral("yi xin yi yi yi"));
+        QVERIFY(bound.items->FieldValue(Description).toString().endsWith(QStringLiteral("丙")));
+        QCOMPARE(bound.items->FieldValue(TypeID), QVariant(12));
+        QCOMPARE(bound.items->FieldValue(QStringLiteral("UserDefine")).toBool(), true);
+        bound.editors.verifyShowCurrentRow();
     }
 
     // An edit that ends without being stored shows the row's values again.
     void cancelShowsTheRowAgain()
     {
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QVERIFY(items->Locate(ItemID, 1));
-        typeInto(editors.editor(ItemName), QStringLiteral("甲"));
-        typeInto(editors.editor(Description), QStringLiteral("丙"));
-        items->Cancel();
-        QCOMPARE(items->GetState(), ResultSet::State::Browse);
-        editors.verifyShowCurrentRow();
-        QCOMPARE(editors.text(ItemName), QStringLiteral("一心一意"));
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(bound.items->Locate(ItemID, 1));
+        typeInto(bound.editors.editor(ItemName), QStringLiteral("甲"));
+        typeInto(bound.editors.editor(Description), QStringLiteral("丙"));
+        bound.items->Cancel();
+        QCOMPARE(bound.items->GetState(), ResultSet::State::Browse);
+        bound.editors.verifyShowCurrentRow();
+        QCOMPARE(bound.editors.text(ItemName), QStringLiteral("一心一意"));
 
         // Nothing of the text typed before reaches a later edit of the row.
-        items->Edit();
-        items->Post();
-        QCOMPARE(items->ChangeCount(), 0);
+        bound.items->Edit();
+        bound.items->Post();
+        QCOMPARE(bound.items->ChangeCount(), 0);
     }
 
     void keysNeedAutoEditOrAnEdit_data()
@@ -558,24 +553,23 @@ private Q_SLOTS:
         QFETCH(Action, input);
         QFETCH(bool, autoEdit);
         QFETCH(bool, editing);
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        editors.source.AutoEdit = autoEdit;
-        QVERIFY(items->Locate(ItemID, 1));
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        bound.editors.source.AutoEdit = autoEdit;
+        QVERIFY(bound.items->Locate(ItemID, 1));
         if (editing)
-            items->Edit();
-        const QString before = editors.text(field);
+            bound.items->Edit();
+        const QString before = bound.editors.text(field);
 
-        input(editors, *items);
+        input(bound.editors, *bound.items);
 
         const bool accepted = autoEdit || editing;
-        QCOMPARE(items->GetState(), accepted ? ResultSet::State::Edit : ResultSet::State::Browse);
-        QCOMPARE(editors.text(field) != before, accepted);
-        items->Post();
-        QCOMPARE(items->ChangeCount(), accepted ? 1 : 0);
-        editors.verifyShowCurrentRow();
+        QCOMPARE(bound.items->GetState(),
+                 accepted ? ResultSet::State::Edit : ResultSet::State::Browse);
+        QCOMPARE(bound.editors.text(field) != before, accepted);
+        bound.items->Post();
+        QCOMPARE(bound.items->ChangeCount(), accepted ? 1 : 0);
+        bound.editors.verifyShowCurrentRow();
     }
 
     // Without a set, or without the field in it, there is nothing to edit.
@@ -629,33 +623,31 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, fails);
         QFETCH(QVariant, posted);
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QVERIFY(items->Locate(ItemID, 1));
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(bound.items->Locate(ItemID, 1));
         if (newRow) {
-            items->Insert();
-            QVERIFY(items->IsNull(TypeID));
+            bound.items->Insert();
+            QVERIFY(bound.items->IsNull(TypeID));
         }
-        DBEdit *edit = editors.edit(TypeID);
+        DBEdit *edit = bound.editors.edit(TypeID);
         edit->selectAll();
         typeInto(edit, typed.isEmpty() ? QStringLiteral("\b") : typed);
         QCOMPARE(edit->text(), typed);
 
         if (fails) {
-            QVERIFY_THROWS_EXCEPTION(qdb::Error, items->Post());
-            QVERIFY(items->GetState() != ResultSet::State::Browse);
+            QVERIFY_THROWS_EXCEPTION(qdb::Error, bound.items->Post());
+            QVERIFY(bound.items->GetState() != ResultSet::State::Browse);
             QCOMPARE(edit->text(), typed);
             // Corrected, the row can be stored.
             edit->selectAll();
             typeInto(edit, QStringLiteral("21"));
-            items->Post();
-            QCOMPARE(items->FieldValue(TypeID), QVariant(21));
+            bound.items->Post();
+            QCOMPARE(bound.items->FieldValue(TypeID), QVariant(21));
             return;
         }
-        items->Post();
-        const QVariant value = items->FieldValue(TypeID);
+        bound.items->Post();
+        const QVariant value = bound.items->FieldValue(TypeID);
         QCOMPARE(value.isNull(), posted.isNull());
         if (!posted.isNull()) {
             QCOMPARE(value.typeId(), QMetaType::Int);
@@ -667,37 +659,35 @@ private Q_SLOTS:
     // row; once the text is corrected the grid moves again.
     void gridAfterAFailedPost()
     {
-        TestAppContext ctx;
-        ResultSetPtr items = allIdioms();
-        QVERIFY(items);
-        Editors editors(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&editors.window));
-        QVERIFY(items->Locate(ItemID, 1));
-        const int row = items->RecNo();
-        DBEdit *edit = editors.edit(TypeID);
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(QTest::qWaitForWindowExposed(&bound.editors.window));
+        QVERIFY(bound.items->Locate(ItemID, 1));
+        const int row = bound.items->RecNo();
+        DBEdit *edit = bound.editors.edit(TypeID);
         edit->selectAll();
         typeInto(edit, QStringLiteral("ab"));
 
-        QItemSelectionModel *selection = editors.grid->selectionModel();
-        const QModelIndex other = editors.grid->Model()->index(2, 0);
+        QItemSelectionModel *selection = bound.editors.grid->selectionModel();
+        const QModelIndex other = bound.editors.grid->Model()->index(2, 0);
         QVERIFY_THROWS_EXCEPTION(
             qdb::Error, selection->setCurrentIndex(other, QItemSelectionModel::ClearAndSelect |
                                                               QItemSelectionModel::Rows));
-        QCOMPARE(items->RecNo(), row);
-        QCOMPARE(editors.grid->currentIndex().row(), row);
+        QCOMPARE(bound.items->RecNo(), row);
+        QCOMPARE(bound.editors.grid->currentIndex().row(), row);
         QCOMPARE(selection->selectedRows().size(), 1);
         QCOMPARE(selection->selectedRows().first().row(), row);
         QCOMPARE(edit->text(), QStringLiteral("ab"));
 
         edit->selectAll();
         typeInto(edit, QStringLiteral("12"));
-        editors.clickRow(2);
-        QCOMPARE(items->RecNo(), 2);
-        QCOMPARE(editors.grid->currentIndex().row(), 2);
-        QCOMPARE(items->ChangeCount(), 1);
-        editors.verifyShowCurrentRow();
-        items->MoveBy(row - 2);
-        QCOMPARE(items->FieldValue(TypeID), QVariant(12));
+        bound.editors.clickRow(2);
+        QCOMPARE(bound.items->RecNo(), 2);
+        QCOMPARE(bound.editors.grid->currentIndex().row(), 2);
+        QCOMPARE(bound.items->ChangeCount(), 1);
+        bound.editors.verifyShowCurrentRow();
+        bound.items->MoveBy(row - 2);
+        QCOMPARE(bound.items->FieldValue(TypeID), QVariant(12));
     }
 };
 

@@ -1,11 +1,10 @@
-#include "core/CmnAppContext.h"
-#include "core/CmnDBConnection.h"
 #include "data/BizService.h"
 #include "data/BizVestri.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbGridModel.h"
+#include "tests/support/TestAppContext.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QAbstractItemModelTester>
@@ -13,11 +12,11 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using qdb::ResultSet;
@@ -46,39 +45,6 @@ QString nameAtRow(int row)
 {
     return idiomName(row + 1);
 }
-
-// The application context opened on a catalogue of generated idioms, as start-up leaves it.
-class GeneratedCatalogue
-{
-public:
-    explicit GeneratedCatalogue(int idiomCount)
-    {
-        const QString password =
-            TestCatalogue::buildFrom(m_dir.path(), TestCatalogue::generated(idiomCount));
-        if (password.isEmpty())
-            return;
-        AppContext = new TAppContext(&m_owner);
-        AppContext->AppPath = m_dir.path();
-        AppContext->LoadConfig();
-        AppContext->InitConnection();
-        try {
-            AppContext->Connection->Open();
-            m_open = true;
-        } catch (...) {
-            m_open = false;
-        }
-    }
-    ~GeneratedCatalogue() { delete AppContext; }
-    GeneratedCatalogue(const GeneratedCatalogue &) = delete;
-    GeneratedCatalogue &operator=(const GeneratedCatalogue &) = delete;
-
-    bool isOpen() const { return m_open; }
-
-private:
-    QTemporaryDir m_dir;
-    QObject m_owner; // stands for the application object: owns the connection
-    bool m_open = false;
-};
 
 ResultSetPtr idiomsWhere(const QString &condition)
 {
@@ -119,17 +85,58 @@ void verifyModelShowsSet(const DbGridModel &model, const ResultSet &set)
     }
 }
 
-// A grid on a data source, shown: about fifteen rows fit.
-class ShownGrid
+ResultSetPtr allIdioms()
+{
+    return TVestriSys().GetItems();
+}
+
+// A grid of names bound to a data source, and the set to the source, in the order the windows
+// bind them.
+void bindNames(DBGrid &grid, DataSource &source, ResultSet *set)
+{
+    grid.SetFields({Name});
+    grid.SetDataSource(&source);
+    source.SetDataSet(set);
+}
+
+enum class ModelTester { None, Fatal };
+
+// A model of names on a data source with all the generated idioms. Under the tester, the tester
+// watches the model from when it has its fields, so it sees the binding.
+template <typename Model> class BoundModel
 {
 public:
-    explicit ShownGrid(ResultSet *set)
+    explicit BoundModel(ModelTester watched = ModelTester::None)
     {
-        grid.SetFields({Name});
-        grid.SetDataSource(&source);
-        source.SetDataSet(set);
+        model.SetFields({Name});
+        if (watched == ModelTester::Fatal)
+            tester.emplace(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.SetDataSource(&source);
+        source.SetDataSet(items.get());
+    }
+
+    ResultSetPtr items = allIdioms();
+    DataSource source;
+    Model model;
+    std::optional<QAbstractItemModelTester> tester;
+};
+
+// A grid of names on a data source with a set (all the generated idioms unless given), sized so
+// that about fifteen rows fit; it is not shown until show() is called.
+class BoundGrid
+{
+public:
+    explicit BoundGrid(ResultSetPtr set = allIdioms()) : items(std::move(set))
+    {
+        bindNames(grid, source, items.get());
         grid.resize(200, 300);
+    }
+
+    // Shows the grid; false when the window is not exposed.
+    [[nodiscard]] bool show()
+    {
         grid.show();
+        return QTest::qWaitForWindowExposed(&grid);
     }
 
     int topRow() const { return grid.rowAt(0); }
@@ -139,12 +146,13 @@ public:
         return grid.viewport()->rect().intersects(grid.visualRect(grid.Model()->index(row, 0)));
     }
 
+    ResultSetPtr items;
     DataSource source;
     DBGrid grid;
 };
 
 // The view's current index, its one selected row and the set's current row are the same row.
-void verifyInStep(const ShownGrid &shown, int row)
+void verifyInStep(const BoundGrid &shown, int row)
 {
     const ResultSet *set = shown.source.DataSet();
     QCOMPARE(set->RecNo(), row);
@@ -164,20 +172,16 @@ class TestDbGrid : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_catalogue = std::make_unique<GeneratedCatalogue>(IdiomCount);
+        m_catalogue = std::make_unique<TestAppContext>(TestCatalogue::generated(IdiomCount));
         QVERIFY(m_catalogue->isOpen());
     }
     void cleanupTestCase() { m_catalogue.reset(); }
 
     void modelTakesOnePacketAtATime()
     {
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        DataSource source;
-        DbGridModel model;
-        model.SetFields({Name});
-        model.SetDataSource(&source);
-        source.SetDataSet(items.get());
+        BoundModel<DbGridModel> bound;
+        QVERIFY(bound.items);
+        DbGridModel &model = bound.model;
         QCOMPARE(model.rowCount(), Packet);
 
         // A table: no cell has rows of its own, nor more to fetch.
@@ -186,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(model.columnCount(cell), 0);
         QVERIFY(!model.canFetchMore(cell));
         model.fetchMore(cell);
-        QCOMPARE(items->HeldCount(), Packet);
+        QCOMPARE(bound.items->HeldCount(), Packet);
 
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QVERIFY(model.canFetchMore({}));
@@ -281,40 +285,28 @@ private Q_SLOTS:
     void modelStaysConsistent()
     {
         QFETCH(SetOperation, operation);
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        DataSource source;
-        TestedModel model;
-        model.SetFields({Name});
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
-        model.SetDataSource(&source);
-        source.SetDataSet(items.get());
+        BoundModel<TestedModel> bound(ModelTester::Fatal);
+        QVERIFY(bound.items);
+        TestedModel &model = bound.model;
         QCOMPARE(model.rowCount(), Packet);
         QSignalSpy current(&model, &DbGridModel::currentRowChanged);
 
-        operation(*items);
+        operation(*bound.items);
         if (QTest::currentTestFailed())
             return;
-        verifyModelShowsSet(model, *items);
+        verifyModelShowsSet(model, *bound.items);
         if (!current.isEmpty())
-            QCOMPARE(current.last().at(0).toInt(), items->RecNo());
+            QCOMPARE(current.last().at(0).toInt(), bound.items->RecNo());
     }
 
     void modelPacketsUnderTheTester()
     {
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        DataSource source;
-        TestedModel model;
-        model.SetFields({Name});
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
-        model.SetDataSource(&source);
-        source.SetDataSet(items.get());
+        BoundModel<TestedModel> bound(ModelTester::Fatal);
+        QVERIFY(bound.items);
+        TestedModel &model = bound.model;
         for (const int rows : {Packet, 2 * Packet, IdiomCount, IdiomCount}) {
             QCOMPARE(model.rowCount(), rows);
-            verifyModelShowsSet(model, *items);
+            verifyModelShowsSet(model, *bound.items);
             model.fetchPacket();
         }
         QVERIFY(!model.canFetchMore({}));
@@ -323,7 +315,7 @@ private Q_SLOTS:
     // Which set the model shows follows the data source, also before the model has fields.
     void modelFollowsRebinding()
     {
-        ResultSetPtr all = TVestriSys().GetItems();
+        ResultSetPtr all = allIdioms();
         ResultSetPtr few = idiomsWhere(QStringLiteral("ItemID > 245"));
         ResultSetPtr none = idiomsWhere(QStringLiteral("ItemID < 0"));
         QVERIFY(all && few && none);
@@ -363,28 +355,27 @@ private Q_SLOTS:
 
     void gridFetchesOnlyAsItScrolls()
     {
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
         QCoreApplication::processEvents();
-        QCOMPARE(items->HeldCount(), Packet);
+        QCOMPARE(shown.items->HeldCount(), Packet);
         QCOMPARE(shown.grid.Model()->rowCount(), Packet);
 
         QScrollBar *bar = shown.grid.verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         QCoreApplication::processEvents();
-        QCOMPARE(items->HeldCount(), Packet);
+        QCOMPARE(shown.items->HeldCount(), Packet);
 
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
-        QCOMPARE(items->HeldCount(), 2 * Packet);
+        QCOMPARE(shown.items->HeldCount(), 2 * Packet);
         QCOMPARE(shown.grid.Model()->rowCount(), 2 * Packet);
 
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
-        QCOMPARE(items->HeldCount(), IdiomCount);
-        QVERIFY(!items->CanFetchMore());
+        QCOMPARE(shown.items->HeldCount(), IdiomCount);
+        QVERIFY(!shown.items->CanFetchMore());
         bar->setValue(bar->maximum());
         QVERIFY(shown.rowInView(IdiomCount - 1));
     }
@@ -403,10 +394,9 @@ private Q_SLOTS:
     {
         QFETCH(int, scrolledTo);
         QFETCH(int, rowInView);
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
         shown.grid.verticalScrollBar()->setValue(scrolledTo);
         QCoreApplication::processEvents();
         QSignalSpy dataChange(&shown.source, &DataSource::dataChange);
@@ -417,7 +407,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         verifyInStep(shown, row);
-        QCOMPARE(items->FieldValue(Name).toString(), nameAtRow(row));
+        QCOMPARE(shown.items->FieldValue(Name).toString(), nameAtRow(row));
         QCOMPARE(dataChange.isEmpty(), row == 0);
     }
 
@@ -454,22 +444,21 @@ private Q_SLOTS:
     {
         QFETCH(GridAction, leave);
         QFETCH(int, record);
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
         shown.grid.setFocus();
-        items->MoveBy(2);
-        items->Insert();
+        shown.items->MoveBy(2);
+        shown.items->Insert();
         QCoreApplication::processEvents();
         verifyInStep(shown, 2);
 
         leave(shown.grid);
         QCoreApplication::processEvents();
 
-        QCOMPARE(items->GetState(), ResultSet::State::Browse);
-        QCOMPARE(items->VisibleCount(), Packet);
-        QCOMPARE(items->FieldValue(Name).toString(), nameAtRow(record));
+        QCOMPARE(shown.items->GetState(), ResultSet::State::Browse);
+        QCOMPARE(shown.items->VisibleCount(), Packet);
+        QCOMPARE(shown.items->FieldValue(Name).toString(), nameAtRow(record));
         verifyInStep(shown, record);
     }
 
@@ -489,31 +478,29 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, keys);
         QFETCH(int, row);
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
         shown.grid.setFocus();
         for (const int key : keys)
             QTest::keyClick(&shown.grid, Qt::Key(key));
         QCoreApplication::processEvents();
         verifyInStep(shown, row);
-        QCOMPARE(items->FieldValue(Name).toString(), nameAtRow(row));
+        QCOMPARE(shown.items->FieldValue(Name).toString(), nameAtRow(row));
     }
 
     void pageDownMovesTheSetByAPage()
     {
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
         shown.grid.setFocus();
         const int lastShown = shown.bottomRow();
         QTest::keyClick(&shown.grid, Qt::Key_PageDown);
         QCoreApplication::processEvents();
-        QVERIFY2(items->RecNo() >= lastShown,
-                 qPrintable(QStringLiteral("moved to %1 only").arg(items->RecNo())));
-        verifyInStep(shown, items->RecNo());
+        QVERIFY2(shown.items->RecNo() >= lastShown,
+                 qPrintable(QStringLiteral("moved to %1 only").arg(shown.items->RecNo())));
+        verifyInStep(shown, shown.items->RecNo());
         QTest::keyClick(&shown.grid, Qt::Key_PageUp);
         QCoreApplication::processEvents();
         verifyInStep(shown, 0);
@@ -577,11 +564,10 @@ private Q_SLOTS:
     {
         QFETCH(SetOperation, move);
         QFETCH(int, row);
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
-        move(*items);
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
+        move(*shown.items);
         if (QTest::currentTestFailed())
             return;
         QCoreApplication::processEvents();
@@ -591,25 +577,18 @@ private Q_SLOTS:
     // A grid shown after its set moved (or moved while it was hidden) shows the current row.
     void setMovedWhileTheGridIsHidden()
     {
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        DataSource source;
-        DBGrid grid;
-        grid.SetFields({Name});
-        grid.SetDataSource(&source);
-        source.SetDataSet(items.get());
-        grid.resize(200, 300);
-        items->MoveBy(60);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        BoundGrid hidden;
+        QVERIFY(hidden.items);
+        DBGrid &grid = hidden.grid;
+        hidden.items->MoveBy(60);
+        QVERIFY(hidden.show());
         QCoreApplication::processEvents();
         QCOMPARE(grid.currentIndex().row(), 60);
         QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
 
         grid.hide();
-        items->MoveBy(-50);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        hidden.items->MoveBy(-50);
+        QVERIFY(hidden.show());
         QCoreApplication::processEvents();
         QCOMPARE(grid.currentIndex().row(), 10);
         QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
@@ -651,18 +630,17 @@ private Q_SLOTS:
         QFETCH(int, startRow);
         QFETCH(GridAction, scroll);
         QFETCH(bool, stays);
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
-        items->MoveBy(startRow);
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
+        shown.items->MoveBy(startRow);
         QCoreApplication::processEvents();
         verifyInStep(shown, startRow);
 
         scroll(shown.grid);
         QCoreApplication::processEvents();
 
-        const int row = items->RecNo();
+        const int row = shown.items->RecNo();
         QVERIFY2(row >= shown.topRow() && row <= shown.bottomRow(),
                  qPrintable(QStringLiteral("row %1 outside %2..%3")
                                 .arg(row)
@@ -674,12 +652,12 @@ private Q_SLOTS:
 
     void bindingRaisesDataChangeForTheCurrentRow()
     {
-        ResultSetPtr first = TVestriSys().GetItems();
+        BoundGrid shown;
+        ResultSet *first = shown.items.get();
         ResultSetPtr second = idiomsWhere(QStringLiteral("ItemID > 200"));
         ResultSetPtr empty = idiomsWhere(QStringLiteral("ItemID < 0"));
         QVERIFY(first && second && empty);
-        ShownGrid shown(first.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        QVERIFY(shown.show());
         first->MoveBy(30);
         QCoreApplication::processEvents();
 
@@ -702,7 +680,7 @@ private Q_SLOTS:
         QCOMPARE(shown.grid.Model()->rowCount(), 0);
         QVERIFY(!shown.grid.currentIndex().isValid());
 
-        shown.source.SetDataSet(first.get()); // back to the first set, still on row 30
+        shown.source.SetDataSet(first); // back to the first set, still on row 30
         QCOMPARE(seen.last(), nameAtRow(30));
         QCoreApplication::processEvents();
         verifyInStep(shown, 30);
@@ -737,10 +715,9 @@ private Q_SLOTS:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, asked);
         QFETCH(bool, deleted);
-        ResultSetPtr items = TVestriSys().GetItems();
-        QVERIFY(items);
-        ShownGrid shown(items.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        BoundGrid shown;
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
         int questions = 0;
         if (questionSet) {
             shown.grid.ConfirmDelete = [&] {
@@ -748,27 +725,26 @@ private Q_SLOTS:
                 return answer;
             };
         }
-        items->MoveBy(3);
+        shown.items->MoveBy(3);
         shown.grid.setFocus();
 
         QTest::keyClick(&shown.grid, Qt::Key_Delete, modifiers);
         QCoreApplication::processEvents();
 
         QCOMPARE(questions, asked);
-        QCOMPARE(items->ChangeCount(), deleted ? 1 : 0);
-        QCOMPARE(items->VisibleCount(), deleted ? Packet - 1 : Packet);
+        QCOMPARE(shown.items->ChangeCount(), deleted ? 1 : 0);
+        QCOMPARE(shown.items->VisibleCount(), deleted ? Packet - 1 : Packet);
         verifyInStep(shown, 3);
-        QCOMPARE(items->FieldValue(Name).toString(), nameAtRow(deleted ? 4 : 3));
+        QCOMPARE(shown.items->FieldValue(Name).toString(), nameAtRow(deleted ? 4 : 3));
         QCOMPARE(shown.grid.Model()->data(shown.grid.currentIndex()).toString(),
-                 items->FieldValue(Name).toString());
+                 shown.items->FieldValue(Name).toString());
     }
 
     void ctrlDeleteOnAnEmptySetAsksNothing()
     {
-        ResultSetPtr empty = idiomsWhere(QStringLiteral("ItemID < 0"));
-        QVERIFY(empty);
-        ShownGrid shown(empty.get());
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.grid));
+        BoundGrid shown(idiomsWhere(QStringLiteral("ItemID < 0")));
+        QVERIFY(shown.items);
+        QVERIFY(shown.show());
         int questions = 0;
         shown.grid.ConfirmDelete = [&] {
             ++questions;
@@ -777,7 +753,7 @@ private Q_SLOTS:
         shown.grid.setFocus();
         QTest::keyClick(&shown.grid, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(questions, 0);
-        QCOMPARE(empty->ChangeCount(), 0);
+        QCOMPARE(shown.items->ChangeCount(), 0);
     }
 
     void untouchedInsertDroppedOnExit_data()
@@ -796,19 +772,17 @@ private Q_SLOTS:
         QFETCH(bool, dropOnExit);
         QFETCH(bool, touched);
         QFETCH(bool, kept);
-        ResultSetPtr items = TVestriSys().GetItems();
+        ResultSetPtr items = allIdioms();
         QVERIFY(items);
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         DataSource source;
         auto *grid = new DBGrid(&window);
-        grid->SetFields({Name});
-        grid->SetDataSource(&source);
         grid->DropUntouchedInsertOnExit = dropOnExit;
         auto *other = new QLineEdit(&window);
         layout->addWidget(grid);
         layout->addWidget(other);
-        source.SetDataSet(items.get());
+        bindNames(*grid, source, items.get());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -832,7 +806,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<GeneratedCatalogue> m_catalogue;
+    std::unique_ptr<TestAppContext> m_catalogue;
 };
 
 QTEST_MAIN(TestDbGrid)

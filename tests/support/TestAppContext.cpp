@@ -10,6 +10,24 @@ TestAppContext::TestAppContext(const QString &fixtureName) : m_owner(std::make_u
 {
     if (!fixtureName.isEmpty())
         m_password = TestCatalogue::build(m_dir.path(), fixtureName);
+    open();
+}
+
+TestAppContext::TestAppContext(const qcat::Catalogue &catalogue)
+    : m_owner(std::make_unique<QObject>())
+{
+    m_password = TestCatalogue::buildFrom(m_dir.path(), catalogue);
+    open();
+}
+
+TestAppContext::~TestAppContext()
+{
+    delete AppContext; // clears the global
+    m_owner.reset();
+}
+
+void TestAppContext::open()
+{
     AppContext = new TAppContext(m_owner.get());
     AppContext->AppPath = m_dir.path();
     AppContext->LoadConfig();
@@ -20,10 +38,4 @@ TestAppContext::TestAppContext(const QString &fixtureName) : m_owner(std::make_u
     } catch (...) {
         m_open = false;
     }
-}
-
-TestAppContext::~TestAppContext()
-{
-    delete AppContext; // clears the global
-    m_owner.reset();
 }
