@@ -1,10 +1,10 @@
 #include "tests/data/ServiceCatalogue.h"
 
 #include "core/CmnAppContext.h"
-#include "core/CmnDBConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
+#include "tests/support/TestAppContext.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QTest>
@@ -31,12 +31,8 @@ bool ServiceCatalogue::start(const QString &password)
     if (password.isEmpty())
         return false;
     delete AppContext;
-    AppContext = new TAppContext(&m_owner);
-    AppContext->AppPath = dir();
-    AppContext->LoadConfig();
-    AppContext->InitConnection();
     try {
-        AppContext->Connection->Open();
+        TestAppContext::OpenAppContext(dir(), &m_owner);
         return true;
     } catch (const qdb::Error &error) {
         QTest::qFail(qPrintable(error.message()), __FILE__, __LINE__);

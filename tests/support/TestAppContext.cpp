@@ -26,14 +26,19 @@ TestAppContext::~TestAppContext()
     m_owner.reset();
 }
 
-void TestAppContext::open()
+void TestAppContext::OpenAppContext(const QString &dir, QObject *owner)
 {
-    AppContext = new TAppContext(m_owner.get());
-    AppContext->AppPath = m_dir.path();
+    AppContext = new TAppContext(owner);
+    AppContext->AppPath = dir;
     AppContext->LoadConfig();
     AppContext->InitConnection();
+    AppContext->Connection->Open();
+}
+
+void TestAppContext::open()
+{
     try {
-        AppContext->Connection->Open();
+        OpenAppContext(m_dir.path(), m_owner.get());
         m_open = true;
     } catch (...) {
         m_open = false;

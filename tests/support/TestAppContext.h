@@ -29,6 +29,11 @@ public:
     QString path() const { return m_dir.path(); }
     QString password() const { return m_password; }
 
+    // Makes AppContext for the catalogue in dir, as start-up does (settings read, connection
+    // string built), with owner as the application object, and opens the connection. Throws
+    // qdb::Error when it does not open; AppContext is set either way.
+    static void OpenAppContext(const QString &dir, QObject *owner);
+
 private:
     void open();
 
