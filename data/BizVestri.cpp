@@ -2,9 +2,13 @@
 
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
+#include "core/PinyinText.h"
 #include "data/CmnParameters.h"
 #include "data/DBAItemTypes.h"
 #include "data/DBAItems.h"
+#include "data/MeaningPrefilter.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 
 namespace {
 qdb::Connection *catalogueConnection()
@@ -19,9 +23,16 @@ ResultSetPtr TVestriSys::GetItemTypes(const TParameters *Conditions)
     return access.GetItemTypes(Conditions);
 }
 
+// A search by meaning runs on the idioms whose explanation may hold its words, when the
+// prefilter can tell them; the statement still tests every word, so the rows are the same.
 ResultSetPtr TVestriSys::GetItems(const TParameters *Conditions)
 {
     TItems access(catalogueConnection());
+    if (const std::optional<QStringList> words = TMeaningPrefilter::WordsOf(Conditions)) {
+        if (const std::optional<QList<int>> candidates =
+                TMeaningPrefilter::Candidates(catalogueConnection(), *words))
+            return access.GetItemsAmong(*candidates, Conditions);
+    }
     return access.GetItems(Conditions);
 }
 
@@ -54,6 +65,60 @@ bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet)
         ResultSet->ApplyUpdates(0);
         return true;
     } catch (...) {
+        return false;
+    }
+}
+
+QString TVestriSys::GetItemReading(int ItemID, const QString &ItemPY)
+{
+    TDBAccess access(catalogueConnection());
+    const ResultSetPtr found = access.OpenQuery(
+        QStringLiteral("select Reading from ItemReading where ItemID = %1").arg(ItemID));
+    if (!found || found->IsEmpty() || found->IsNull(QStringLiteral("Reading")))
+        return ItemPY;
+    const QString reading = found->FieldByName(QStringLiteral("Reading")).AsString();
+    return PinyinText::toSearchKey(reading).compare(ItemPY, Qt::CaseInsensitive) == 0 ? reading
+                                                                                      : ItemPY;
+}
+
+namespace {
+
+// False when the catalogue has no place for readings; throws when it refuses one.
+bool storeReading(TDBAccess &access, int ItemID, const QString &Reading)
+{
+    const QString sql =
+        Reading.isEmpty()
+            ? QStringLiteral("delete from ItemReading where ItemID = %1").arg(ItemID)
+            : QStringLiteral("insert or replace into ItemReading (ItemID, Reading) values (%1, %2)")
+                  .arg(ItemID)
+                  .arg(TParameters::QuotedLiteral(Reading));
+    if (access.ExecSQL(sql) >= 0)
+        return true;
+    if (access.OpenQuery(QStringLiteral("select ItemID from ItemReading where ItemID = 0")))
+        throw std::runtime_error("the reading was refused");
+    return false;
+}
+
+} // namespace
+
+bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet, int ItemID, const QString &Reading)
+{
+    qdb::Connection *connection = catalogueConnection();
+    try {
+        connection->BeginTrans();
+        TDBAccess access(connection);
+        (void)storeReading(access, ItemID, Reading);
+        ResultSet->ApplyUpdates(0);
+        if (ResultSet->ChangeCount() > 0)
+            connection->RollbackTrans();
+        else
+            connection->CommitTrans();
+        return true;
+    } catch (...) {
+        try {
+            connection->RollbackTrans();
+        } catch (...) {
+        }
         return false;
     }
 }

@@ -19,6 +19,14 @@ public:
     [[nodiscard]] int FindItemID(const QString &ItemName);
     // True unless the apply could not run at all; a refused change is not reported here.
     bool ApplyUpdates(qdb::ResultSet *ResultSet);
+    // The same, together with the tone-marked reading of the idiom ItemID (an empty Reading
+    // removes it), in one transaction: both are stored or neither, and a refused change rolls
+    // the reading back too. A catalogue without readings stores the changes alone.
+    bool ApplyUpdates(qdb::ResultSet *ResultSet, int ItemID, const QString &Reading);
+
+    // The pinyin to show for an idiom: its tone-marked reading when the catalogue keeps one
+    // that still reads ItemPY, otherwise ItemPY itself.
+    [[nodiscard]] QString GetItemReading(int ItemID, const QString &ItemPY);
 
     static constexpr int LookupFailed = -2;
 };

@@ -2,6 +2,8 @@
 
 #include "data/CmnDBAccess.h"
 
+#include <QList>
+
 class TParameters;
 
 // The idioms (table Item).
@@ -12,4 +14,7 @@ public:
 
     // Every idiom, or those meeting the conditions, in ascending ItemPY order.
     [[nodiscard]] ResultSetPtr GetItems(const TParameters *Conditions = nullptr);
+    // The same, among the idioms of the given IDs only.
+    [[nodiscard]] ResultSetPtr GetItemsAmong(const QList<int> &ItemIDs,
+                                             const TParameters *Conditions);
 };

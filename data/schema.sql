@@ -27,3 +27,12 @@ CREATE INDEX Item_UserDefine ON Item (UserDefine, ItemPY);
 CREATE TABLE NextID (
     ID INTEGER NOT NULL
 );
+
+-- The pinyin with tone marks that an entry shows ("yī xīn yī yì"), for the idioms that have one;
+-- ItemPY stays the toneless search key. The table is an addition: a catalogue without it, or an
+-- idiom without a row here, shows ItemPY, and a reading whose toneless form is no longer the
+-- idiom's ItemPY (the row was changed by another tool) is not shown either.
+CREATE TABLE ItemReading (
+    ItemID  INTEGER NOT NULL PRIMARY KEY,
+    Reading TEXT    NOT NULL
+);

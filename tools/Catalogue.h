@@ -26,6 +26,9 @@ struct CatalogueIdiom
     bool userDefine = false;
     std::optional<QString> description;
     std::optional<QString> example;
+    // The pinyin with tone marks as the entry shows it ("yī xīn yī yì"); kept beside the row,
+    // in ItemReading, since ItemPY is the toneless search key.
+    std::optional<QString> reading;
 };
 
 // Everything a catalogue file holds: the category tree, the idioms and the next free idiom ID.

@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/IniFileError.h"
 #include "data/Schema.h"
+#include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueError.h"
 
 #include <QDir>
@@ -11,104 +12,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace qcat {
 
 namespace {
-
-// One open database handle, closed on every path out.
-class Database
-{
-public:
-    Database(const QString &path) : m_path(path)
-    {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK)
-            fail(QStringLiteral("cannot open"));
-    }
-    ~Database() { sqlite3_close_v2(m_db); }
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
-
-    sqlite3 *handle() const { return m_db; }
-
-    [[noreturn]] void fail(const QString &what) const
-    {
-        const char *detail = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        throw CatalogueError::inFile(m_path,
-                                     QStringLiteral("%1: %2").arg(what, QString::fromUtf8(detail)));
-    }
-
-    void key(const QByteArray &password)
-    {
-        if (sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK)
-            fail(QStringLiteral("cannot set the key"));
-    }
-
-    void exec(const QByteArray &sql)
-    {
-        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("cannot run \"%1\"")
-                     .arg(QString::fromUtf8(sql.left(60)).simplified()));
-    }
-
-    void close()
-    {
-        if (sqlite3_close(m_db) != SQLITE_OK)
-            fail(QStringLiteral("cannot close"));
-        m_db = nullptr;
-    }
-
-private:
-    QString m_path;
-    sqlite3 *m_db = nullptr;
-};
-
-class Statement
-{
-public:
-    Statement(Database &db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            db.fail(QStringLiteral("cannot prepare an insert"));
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    void bind(int index, int value) { check(sqlite3_bind_int(m_stmt, index, value)); }
-
-    void bind(int index, const std::optional<QString> &value)
-    {
-        if (!value) {
-            check(sqlite3_bind_null(m_stmt, index));
-            return;
-        }
-        const QByteArray utf8 = value->toUtf8();
-        check(
-            sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
-    }
-
-    void run()
-    {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            m_db.fail(QStringLiteral("cannot insert a row"));
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-
-private:
-    void check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            m_db.fail(QStringLiteral("cannot bind a value"));
-    }
-
-    Database &m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
 
 void insertCategories(Database &db, const QList<CatalogueCategory> &categories)
 {
@@ -140,6 +47,18 @@ void insertIdioms(Database &db, const QList<CatalogueIdiom> &idioms)
     }
 }
 
+void insertReadings(Database &db, const QList<CatalogueIdiom> &idioms)
+{
+    Statement insert(db, "INSERT INTO ItemReading (ItemID, Reading) VALUES (?1, ?2)");
+    for (const CatalogueIdiom &idiom : idioms) {
+        if (!idiom.reading)
+            continue;
+        insert.bind(1, idiom.itemId);
+        insert.bind(2, idiom.reading);
+        insert.run();
+    }
+}
+
 void insertNextId(Database &db, int nextId)
 {
     Statement insert(db, "INSERT INTO NextID (ID) VALUES (?1)");
@@ -156,6 +75,7 @@ void fillDatabase(const QString &path, const Catalogue &catalogue, const QByteAr
     db.exec(Schema::catalogueSql());
     insertCategories(db, catalogue.categories);
     insertIdioms(db, catalogue.idioms);
+    insertReadings(db, catalogue.idioms);
     insertNextId(db, catalogue.nextId);
     db.exec("COMMIT");
     db.close();

@@ -49,9 +49,25 @@ bool isIdiom(const QStringList &definitions)
     return false;
 }
 
+// One character: one UTF-16 unit, or a surrogate pair.
+bool isOneCharacter(const QString &text)
+{
+    return text.size() == 1 || (text.size() == 2 && text.at(0).isHighSurrogate());
+}
+
+void noteCharacterReading(QHash<QString, QString> &readings, const QJsonArray &entry)
+{
+    const QString pinyin = entry.at(2).toString();
+    for (const QJsonValue &form : {entry.at(0), entry.at(1)}) {
+        const QString character = form.toString();
+        if (isOneCharacter(character) && !readings.contains(character))
+            readings.insert(character, pinyin);
+    }
+}
+
 } // namespace
 
-QList<CedictIdiom> CedictIdiomReader::read(const QString &allJsPath)
+CedictData CedictIdiomReader::read(const QString &allJsPath)
 {
     QFile file(allJsPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -69,10 +85,11 @@ QList<CedictIdiom> CedictIdiomReader::read(const QString &allJsPath)
     if (!entries.isArray())
         throw CatalogueError::inFile(allJsPath, QStringLiteral("has no \"all\" array of entries"));
 
-    QList<CedictIdiom> idioms;
+    CedictData data;
     const QJsonArray all = entries.toArray();
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QJsonArray entry = all.at(i).toArray();
+        noteCharacterReading(data.characterReadings, entry);
         const QStringList definitions = definitionsOf(entry.at(3));
         if (!isIdiom(definitions))
             continue;
@@ -81,9 +98,9 @@ QList<CedictIdiom> CedictIdiomReader::read(const QString &allJsPath)
             throw CatalogueError::inFile(allJsPath, QStringLiteral("entry %1 lacks its simplified "
                                                                    "form or its pinyin")
                                                         .arg(i + 1));
-        idioms.append(idiom);
+        data.idioms.append(idiom);
     }
-    return idioms;
+    return data;
 }
 
 } // namespace qcat

@@ -17,9 +17,12 @@ public:
 
     explicit CncharExplanations(const QString &explanationFolder) : m_folder(explanationFolder) {}
 
-    // The explanation of word, tidied: line ends made LF, blanks around lines and empty lines
-    // dropped, and the "1." of an explanation with one numbered sense removed (several senses
-    // keep their numbers). Throws CatalogueError for a file that is not a JSON object.
+    // The explanation of word, tidied without dropping a word: line ends made LF, blanks around
+    // lines and empty lines dropped, the "1." of an explanation with one numbered sense removed
+    // (several senses keep their numbers), "◇" made a line break, small-form punctuation made
+    // full-width, straight quotes that pair up made “…” and ‘…’, and the “ that the source lost
+    // before a quoted word or sentence put back where its place is certain. Throws
+    // CatalogueError for a file that is not a JSON object.
     [[nodiscard]] std::optional<QString> explanationOf(const QString &word);
 
     // The tidying alone, for one raw explanation text.

@@ -1,37 +1,48 @@
 #include "tools/NpmCatalogueImport.h"
 
 #include "tools/CncharExplanations.h"
+#include "tools/CncharIdiomList.h"
 #include "tools/NpmPackage.h"
+#include "tools/PinyinProReadings.h"
 
 namespace qcat {
 
 namespace {
 
-void noteVersion(const NpmPackage &package, const char *name, const char *expected,
-                 QStringList &warnings)
+NpmPackage openPackage(const QString &path, const char *name, const char *expectedVersion,
+                       const char *member, QStringList &warnings)
 {
-    if (package.version() != QLatin1String(expected))
-        warnings.append(QStringLiteral("%1 is version %2; this import was written for %3")
-                            .arg(QLatin1String(name), package.version(), QLatin1String(expected)));
+    NpmPackage package(path, QLatin1String(name), {QLatin1String(member)});
+    if (package.version() != QLatin1String(expectedVersion))
+        warnings.append(
+            QStringLiteral("%1 is version %2; this import was written for %3")
+                .arg(QLatin1String(name), package.version(), QLatin1String(expectedVersion)));
+    return package;
 }
 
 } // namespace
 
-NpmCatalogueImport::Result NpmCatalogueImport::run(const QString &cedictPath,
-                                                   const QString &cncharPath)
+NpmCatalogueImport::Result NpmCatalogueImport::run(const Packages &packages)
 {
     Result result;
-    const NpmPackage cedict(cedictPath, QLatin1String(CedictName),
-                            {QLatin1String(CedictIdiomReader::DataFile)});
-    noteVersion(cedict, CedictName, CedictVersion, result.warnings);
-    const NpmPackage cnchar(cncharPath, QLatin1String(CncharName),
-                            {QLatin1String(CncharExplanations::Folder)});
-    noteVersion(cnchar, CncharName, CncharVersion, result.warnings);
+    const NpmPackage cedictPackage = openPackage(packages.cedict, CedictName, CedictVersion,
+                                                 CedictIdiomReader::DataFile, result.warnings);
+    const NpmPackage cncharPackage = openPackage(packages.cnchar, CncharName, CncharVersion,
+                                                 CncharExplanations::Folder, result.warnings);
+    const NpmPackage idiomPackage = openPackage(packages.idiomList, IdiomListName, IdiomListVersion,
+                                                CncharIdiomList::ScriptFile, result.warnings);
+    const NpmPackage pinyinPackage = openPackage(packages.pinyin, PinyinName, PinyinVersion,
+                                                 PinyinProReadings::DataFile, result.warnings);
 
-    const QList<CedictIdiom> idioms =
-        CedictIdiomReader::read(cedict.filePath(QLatin1String(CedictIdiomReader::DataFile)));
-    CncharExplanations explanations(cnchar.filePath(QLatin1String(CncharExplanations::Folder)));
-    result.bundled = BundledCatalogue::build(idioms, explanations);
+    const CedictData cedict =
+        CedictIdiomReader::read(cedictPackage.filePath(QLatin1String(CedictIdiomReader::DataFile)));
+    const QStringList idiomList =
+        CncharIdiomList::read(idiomPackage.filePath(QLatin1String(CncharIdiomList::ScriptFile)));
+    const PinyinProReadings readings =
+        PinyinProReadings::read(pinyinPackage.filePath(QLatin1String(PinyinProReadings::DataFile)));
+    CncharExplanations explanations(
+        cncharPackage.filePath(QLatin1String(CncharExplanations::Folder)));
+    result.bundled = BundledCatalogue::build({cedict, idiomList, explanations, readings});
     return result;
 }
 

@@ -1,7 +1,10 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
+
+#include <sqlite3.h>
 
 namespace qdb {
 
@@ -25,6 +28,54 @@ void Connection::open()
 void Connection::close()
 {
     m_engine.reset();
+}
+
+namespace {
+
+void execOnWriter(const std::shared_ptr<Engine> &engine, const char *sql)
+{
+    if (!engine)
+        throw Error(QStringLiteral("The connection is not open"));
+    if (sqlite3_exec(engine->writer(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error(engine->writerError());
+}
+
+} // namespace
+
+// Immediate, so that the write lock is taken before the first change and a busy file shows at
+// once instead of halfway.
+void Connection::BeginTrans()
+{
+    execOnWriter(m_engine, "BEGIN IMMEDIATE");
+}
+
+void Connection::CommitTrans()
+{
+    execOnWriter(m_engine, "COMMIT");
+}
+
+// data_version moves with the commits of other connections only, total_changes with those of
+// the writer itself: their sum moves with both.
+quint64 Connection::ChangeStamp() const
+{
+    if (!m_engine)
+        throw Error(QStringLiteral("The connection is not open"));
+    sqlite3 *db = m_engine->writer();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK)
+        throw Error(m_engine->writerError());
+    const int rc = sqlite3_step(stmt);
+    const quint64 otherCommits = rc == SQLITE_ROW ? quint64(sqlite3_column_int64(stmt, 0)) : 0;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        throw Error(m_engine->writerError());
+    return otherCommits + quint64(sqlite3_total_changes(db));
+}
+
+void Connection::RollbackTrans()
+{
+    if (m_engine && sqlite3_get_autocommit(m_engine->writer()) == 0)
+        execOnWriter(m_engine, "ROLLBACK");
 }
 
 } // namespace qdb

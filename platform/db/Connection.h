@@ -34,6 +34,17 @@ public:
     void open();
     void close();
 
+    // A transaction on the writer, as ADO's BeginTrans/CommitTrans/RollbackTrans: statements and
+    // result-set applies run inside it join it instead of committing on their own. Each throws
+    // qdb::Error when the connection is closed or the engine refuses.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    // A number that changes whenever the catalogue may have changed: a commit of this program's
+    // writer or of any other connection or process. Throws qdb::Error when closed.
+    [[nodiscard]] quint64 ChangeStamp() const;
+
     // The open engine, shared with every query and result set made on it, so that they stay
     // usable whatever the order in which they are released. Null when closed.
     std::shared_ptr<Engine> engine() const { return m_engine; }

@@ -1,5 +1,6 @@
 #include "ui/dialogs/WinUserDefine.h"
 
+#include "core/PinyinText.h"
 #include "data/BizService.h"
 #include "data/BizVestri.h"
 #include "data/CmnParameters.h"
@@ -317,8 +318,10 @@ void TUserDefineDlg::ButtonSaveClick()
         return;
     }
     if (IsEditing()) {
+        NoteTypedPinyin();
         try {
             UserItems->Post();
+            StorePinyinAsSearchKey();
         } catch (const std::exception &) {
             qui::showMessage(this, SaveFailedMessage);
             return;
@@ -329,13 +332,42 @@ void TUserDefineDlg::ButtonSaveClick()
     SetEditState(BrowseState);
 }
 
+// Pinyin typed with tones ("yī yán wéi dìng", "yi1 yan2") is stored as the toneless ItemPY that
+// the pinyin search finds, and its reading, tone digits made marks, beside it; pinyin typed
+// without tones is stored as typed and drops a reading kept from before.
+void TUserDefineDlg::NoteTypedPinyin()
+{
+    const QString typed = DBEditItemPY->text();
+    if (typed == UserItems->FieldValue(QStringLiteral("ItemPY")).toString())
+        return;
+    m_readingPending = true;
+    m_pendingReading = PinyinText::hasTones(typed) ? PinyinText::toReading(typed) : QString();
+}
+
+void TUserDefineDlg::StorePinyinAsSearchKey()
+{
+    if (!m_readingPending || m_pendingReading.isEmpty())
+        return;
+    UserItems->Edit();
+    UserItems->FieldByName(QStringLiteral("ItemPY"))
+        .SetAsString(PinyinText::toSearchKey(m_pendingReading));
+    UserItems->Post();
+}
+
 // Applies every logged change. When the catalogue refuses them, the user is told, and the
 // changes stay pending with the editing buttons, so that Save can try again or Cancel drop them.
 bool TUserDefineDlg::ApplyChanges()
 {
-    const bool ran = Sys->ApplyUpdates(UserItems.get());
-    if (ran && UserItems->ChangeCount() == 0)
+    const bool ran =
+        m_readingPending
+            ? Sys->ApplyUpdates(UserItems.get(),
+                                UserItems->FieldValue(QStringLiteral("ItemID")).toInt(),
+                                m_pendingReading)
+            : Sys->ApplyUpdates(UserItems.get());
+    if (ran && UserItems->ChangeCount() == 0) {
+        m_readingPending = false;
         return true;
+    }
     qui::showMessage(this, SaveFailedMessage);
     SetEditState(EditingState);
     return false;
@@ -345,6 +377,7 @@ void TUserDefineDlg::ButtonCancelClick()
 {
     if (UserItems)
         UserItems->CancelUpdates();
+    m_readingPending = false;
     SetEditState(BrowseState);
 }
 

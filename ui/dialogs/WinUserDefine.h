@@ -87,10 +87,16 @@ private:
     [[nodiscard]] bool IsEditing() const;
     [[nodiscard]] bool StartEditing();
     [[nodiscard]] bool ApplyChanges();
+    void NoteTypedPinyin();
+    void StorePinyinAsSearchKey();
     [[nodiscard]] bool IsOtherIdiomsName(const QString &name);
 
     int m_editState = BrowseState;
     // The button state before a new record was started, shown again when starting it fails.
     int m_stateBeforeNewRecord = BrowseState;
     bool m_newRecordFailed = false;
+    // Pinyin typed in this edit, waiting for the apply: its tone-marked reading (empty when typed
+    // without tones), stored with the changes.
+    bool m_readingPending = false;
+    QString m_pendingReading;
 };

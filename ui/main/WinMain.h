@@ -128,6 +128,9 @@ private:
     static void SetColumnWidth(qui::DBGrid *grid);
     // A column that may hold no value, as text: a null shows as the empty text.
     static QString TextOrEmpty(const qdb::ResultSet &items, const QString &field);
+    // The current idiom's pinyin as the entry shows it: its tone-marked reading where the
+    // catalogue keeps one, else ItemPY.
+    QString PinyinToShow(const qdb::ResultSet &items);
     void ReplaceResultSet(ResultSetPtr &field, qui::DataSource *source, ResultSetPtr replacement);
     void ShowCurrentIdiom(qdb::ResultSet *items, bool withCategory);
     void SetInputText(const QString &text);

@@ -40,8 +40,7 @@ void TMainForm::DataSourceWordDataChange()
     if (!CatalogItems || CatalogItems->IsEmpty())
         return;
     const qdb::ResultSet &items = *CatalogItems;
-    ShowEntry(items.FieldValue(QStringLiteral("ItemName")).toString(),
-              items.FieldValue(QStringLiteral("ItemPY")).toString(),
+    ShowEntry(items.FieldValue(QStringLiteral("ItemName")).toString(), PinyinToShow(items),
               TextOrEmpty(items, QStringLiteral("Description")), QString(),
               TextOrEmpty(items, QStringLiteral("Example")));
 }

@@ -1,6 +1,8 @@
 // The entry document in the viewer.
 #include "ui/main/WinMain.h"
 
+#include "data/BizVestri.h"
+#include "platform/db/ResultSet.h"
 #include "platform/ui/EntryViewer.h"
 #include "resources/QuorvelImages.h"
 
@@ -37,4 +39,11 @@ void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QStr
     RichView->AddTextBlock(example, NormalText);
     RichView->Format();
     RichView->Refresh();
+}
+
+QString TMainForm::PinyinToShow(const qdb::ResultSet &items)
+{
+    const QString itemPY = items.FieldValue(QStringLiteral("ItemPY")).toString();
+    const QVariant itemId = items.FieldValue(QStringLiteral("ItemID"));
+    return itemId.isNull() ? itemPY : Sys->GetItemReading(itemId.toInt(), itemPY);
 }

@@ -97,7 +97,7 @@ void TMainForm::DataSourceSearchDataChange()
         return;
     const qdb::ResultSet &items = *SearchItems;
     const QString name = items.FieldValue(QStringLiteral("ItemName")).toString();
-    const QString pinyin = items.FieldValue(QStringLiteral("ItemPY")).toString();
+    const QString pinyin = PinyinToShow(items);
     const QString description = TextOrEmpty(items, QStringLiteral("Description"));
     const QString category =
         Sys->GetTypeFullName(items.FieldValue(QStringLiteral("TypeID")).toInt());

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The forms pinyin takes in the catalogue, as pure text rules:
+//   the search key   ItemPY: toneless, lower case, one blank between syllables, ü as "v"
+//                    ("yi xin yi yi", "lv se");
+//   the reading      what the entry shows: tone marks, the source's letter case and commas
+//                    ("yī xīn yī yì", "lǜ shuǐ qīng shān", "yī bù zuò, èr bù xiū");
+//   numbered pinyin  CC-CEDICT's form and a form users type ("yi1 xin1 yi1 yi4", "lu:4").
+class PinyinText
+{
+public:
+    // The search key of any of the three forms. Tone marks and tone digits 1-5 go, "u:" and "ü"
+    // become "v", and tokens that are not a syllable (",", "·", digits) are left out.
+    //   "Lu:3 Xun4" -> "lv xun", "yī bù zuò, èr" -> "yi bu zuo er"
+    [[nodiscard]] static QString toSearchKey(QStringView pinyin);
+
+    // Numbered pinyin with the tone marks put where pinyin puts them (on a or e, on the o of
+    // "ou", else on the last vowel). Tone 5 and a syllable without digit stay unmarked; a comma
+    // token joins the syllable before it. Syllables that already carry marks are kept.
+    //   "yi1 xin1 yi1 yi4" -> "yī xīn yī yì", "lu:4" -> "lǜ", "zuo4 , er4" -> "zuò, èr"
+    [[nodiscard]] static QString toReading(QStringView numbered);
+
+    // True when the text carries a tone, as a mark or as a digit 1-4 after a syllable.
+    [[nodiscard]] static bool hasTones(QStringView pinyin);
+
+    // A word's reading with the spoken tone changes of 一 and 不 undone to the citation tones that
+    // dictionaries print: 一 read yí or yì becomes yī, 不 read bú becomes bù. The reading must
+    // hold one syllable per character of the word; otherwise it is returned as it is.
+    //   ("一心一意", "yì xīn yí yì") -> "yī xīn yī yì"
+    [[nodiscard]] static QString withCitationTones(QStringView word, const QString &reading);
+};

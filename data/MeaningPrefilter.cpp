@@ -1,0 +1,152 @@
+#include "data/MeaningPrefilter.h"
+
+#include "data/CmnDBAccess.h"
+#include "data/CmnParameters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// LIKE folds the case of ASCII letters only.
+QByteArray asciiLower(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return bytes;
+}
+
+// The copy of every Description, for one connection at one change stamp.
+struct DescriptionCopy
+{
+    const qdb::Connection *connection = nullptr;
+    quint64 stamp = 0;
+    QByteArray texts; // lower-cased, each followed by a NUL
+    QList<qsizetype> starts;
+    QList<int> ids;
+};
+
+DescriptionCopy &cache()
+{
+    static DescriptionCopy copy;
+    return copy;
+}
+
+bool load(qdb::Connection *connection, DescriptionCopy &copy)
+{
+    TDBAccess access(connection);
+    const ResultSetPtr rows = access.OpenQuery(
+        QStringLiteral("select ItemID, Description from Item where Description is not null"));
+    if (!rows)
+        return false;
+    DescriptionCopy loaded;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        loaded.starts.append(loaded.texts.size());
+        loaded.ids.append(rows->FieldByName(QStringLiteral("ItemID")).AsInteger());
+        loaded.texts.append(
+            asciiLower(rows->FieldByName(QStringLiteral("Description")).AsString().toUtf8()));
+        loaded.texts.append('\0');
+    }
+    loaded.connection = connection;
+    copy = std::move(loaded);
+    return true;
+}
+
+const DescriptionCopy *currentCopy(qdb::Connection *connection)
+{
+    DescriptionCopy &copy = cache();
+    const quint64 stamp = connection->ChangeStamp();
+    if (copy.connection == connection && copy.stamp == stamp)
+        return &copy;
+    if (!load(connection, copy))
+        return nullptr;
+    copy.stamp = stamp;
+    return &copy;
+}
+
+// The pieces of texts that hold word, as indexes into starts.
+QSet<qsizetype> piecesHolding(const QByteArray &texts, const QList<qsizetype> &starts,
+                              const QByteArray &word)
+{
+    QSet<qsizetype> pieces;
+    const char *begin = texts.constData();
+    const char *end = begin + texts.size();
+    for (const char *at = begin; at < end;) {
+        const void *found = memmem(at, size_t(end - at), word.constData(), size_t(word.size()));
+        if (!found)
+            break;
+        const qsizetype offset = static_cast<const char *>(found) - begin;
+        const auto piece = std::upper_bound(starts.cbegin(), starts.cend(), offset) - 1;
+        pieces.insert(piece - starts.cbegin());
+        const auto next = piece + 1;
+        at = next == starts.cend() ? end : begin + *next;
+    }
+    return pieces;
+}
+
+} // namespace
+
+QList<int> TMeaningPrefilter::Search(const QByteArray &texts, const QList<qsizetype> &starts,
+                                     const QList<int> &ids, const QStringList &words)
+{
+    std::optional<QSet<qsizetype>> common;
+    for (const QString &word : words) {
+        const QByteArray needle = asciiLower(word.toUtf8());
+        if (needle.isEmpty())
+            continue; // "%%" holds for every non-null explanation
+        QSet<qsizetype> pieces = piecesHolding(texts, starts, needle);
+        common = common ? common->intersect(pieces) : pieces;
+    }
+    QList<int> found;
+    if (!common) {
+        found = ids;
+        return found;
+    }
+    for (const qsizetype piece : std::as_const(*common))
+        found.append(ids.at(piece));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<QStringList> TMeaningPrefilter::WordsOf(const TParameters *conditions)
+{
+    if (!conditions || !conditions->HasConditions())
+        return std::nullopt;
+    QStringList words;
+    for (int i = 0; i < conditions->Count(); ++i) {
+        const Parameter &condition = conditions->At(i);
+        const QString *pattern = std::get_if<QString>(&condition.Value);
+        if (condition.Name != QLatin1String("Description") ||
+            condition.Operator != QLatin1String("LIKE") || !pattern || pattern->size() < 2 ||
+            !pattern->startsWith(QLatin1Char('%')) || !pattern->endsWith(QLatin1Char('%')))
+            return std::nullopt;
+        const QString word = pattern->mid(1, pattern->size() - 2);
+        if (word.contains(QLatin1Char('%')) || word.contains(QLatin1Char('_')))
+            return std::nullopt;
+        words.append(word);
+    }
+    return words;
+}
+
+std::optional<QList<int>> TMeaningPrefilter::Candidates(qdb::Connection *connection,
+                                                        const QStringList &words)
+{
+    if (!connection || words.isEmpty())
+        return std::nullopt;
+    try {
+        const DescriptionCopy *copy = currentCopy(connection);
+        if (!copy)
+            return std::nullopt;
+        QList<int> found = Search(copy->texts, copy->starts, copy->ids, words);
+        if (found.size() > MaxCandidates)
+            return std::nullopt;
+        return found;
+    } catch (...) {
+        return std::nullopt;
+    }
+}

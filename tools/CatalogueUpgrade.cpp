@@ -1,0 +1,227 @@
+#include "tools/CatalogueUpgrade.h"
+
+#include "core/CmnAppConfig.h"
+#include "core/IniFile.h"
+#include "core/IniFileError.h"
+#include "tools/CatalogueDatabase.h"
+#include "tools/CatalogueError.h"
+#include "tools/CatalogueWriter.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace qcat {
+
+namespace {
+
+const QString ReadingTable = QStringLiteral("ItemReading");
+
+std::optional<QString> optionalText(const QVariant &value)
+{
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+void openKeyed(Database &db, const QByteArray &password)
+{
+    db.key(password);
+    // Proves the key: a wrong one fails here instead of reading garbage.
+    db.exec("SELECT count(*) FROM sqlite_master");
+}
+
+QList<CatalogueCategory> readCategories(Database &db)
+{
+    QList<CatalogueCategory> categories;
+    Statement select(db, "SELECT TypeID, SuperID, TypeName, OrderID, FullName FROM ItemType");
+    while (select.next())
+        categories.append({select.column(0).toInt(), select.column(1).toInt(),
+                           select.column(2).toString(), select.column(3).toInt(),
+                           optionalText(select.column(4))});
+    return categories;
+}
+
+QList<CatalogueIdiom> readUserIdioms(Database &db)
+{
+    const bool withReadings = db.hasTable(ReadingTable);
+    const char *sql = withReadings
+                          ? "SELECT i.ItemID, i.TypeID, i.ItemName, i.ItemPY, i.Description, "
+                            "i.Example, r.Reading FROM Item i LEFT JOIN ItemReading r "
+                            "ON r.ItemID = i.ItemID WHERE i.UserDefine <> 0 ORDER BY i.ItemID"
+                          : "SELECT ItemID, TypeID, ItemName, ItemPY, Description, Example, NULL "
+                            "FROM Item WHERE UserDefine <> 0 ORDER BY ItemID";
+    QList<CatalogueIdiom> idioms;
+    Statement select(db, sql);
+    while (select.next()) {
+        CatalogueIdiom idiom;
+        idiom.itemId = select.column(0).toInt();
+        idiom.typeId = select.column(1).toInt();
+        idiom.itemName = select.column(2).toString();
+        idiom.itemPY = select.column(3).toString();
+        idiom.userDefine = true;
+        idiom.description = optionalText(select.column(4));
+        idiom.example = optionalText(select.column(5));
+        idiom.reading = optionalText(select.column(6));
+        idioms.append(idiom);
+    }
+    return idioms;
+}
+
+int readNextId(Database &db)
+{
+    Statement select(db, "SELECT max(ID) FROM NextID");
+    return select.next() ? select.column(0).toInt() : 1;
+}
+
+// Files the user's categories into the bundled tree by their path of names from the top.
+class CategoryMap
+{
+public:
+    CategoryMap(QList<CatalogueCategory> &tree, const QList<CatalogueCategory> &oldTree)
+        : m_tree(tree)
+    {
+        for (const CatalogueCategory &category : oldTree)
+            m_old.insert(category.typeId, category);
+        for (const CatalogueCategory &category : std::as_const(m_old))
+            m_oldById.insert(category.typeId, &category);
+        QHash<int, const CatalogueCategory *> byId;
+        for (const CatalogueCategory &category : std::as_const(m_tree)) {
+            byId.insert(category.typeId, &category);
+            m_nextTypeId = std::max(m_nextTypeId, category.typeId + 1);
+        }
+        for (const CatalogueCategory &category : std::as_const(m_tree))
+            m_idOfPath.insert(pathKey(pathOf(category.typeId, byId)), category.typeId);
+    }
+
+    // The category in the new tree for an old TypeID. An ID that names no old category (-1 for
+    // "none yet", or a dangling one) stays as it is unless the new tree gives it a meaning.
+    int newTypeId(int oldTypeId)
+    {
+        if (const auto known = m_done.constFind(oldTypeId); known != m_done.cend())
+            return *known;
+        const QList<const CatalogueCategory *> path = pathOf(oldTypeId, m_oldById);
+        const int mapped = path.isEmpty() ? unusedIdFor(oldTypeId) : filed(path);
+        m_done.insert(oldTypeId, mapped);
+        return mapped;
+    }
+
+private:
+    static QList<const CatalogueCategory *>
+    pathOf(int typeId, const QHash<int, const CatalogueCategory *> &byId)
+    {
+        QList<const CatalogueCategory *> path;
+        QSet<int> seen;
+        for (auto it = byId.constFind(typeId); it != byId.cend() && !seen.contains(it.key());
+             it = byId.constFind((*it)->superId)) {
+            seen.insert(it.key());
+            path.prepend(*it);
+        }
+        return path;
+    }
+
+    static QString pathKey(const QList<const CatalogueCategory *> &path)
+    {
+        QStringList names;
+        for (const CatalogueCategory *category : path)
+            names.append(category->typeName);
+        return names.join(QChar(0x1F));
+    }
+
+    int filed(const QList<const CatalogueCategory *> &path)
+    {
+        int parent = 0;
+        for (qsizetype depth = 1; depth <= path.size(); ++depth) {
+            const QString key = pathKey(path.first(depth));
+            auto known = m_idOfPath.constFind(key);
+            if (known == m_idOfPath.cend()) {
+                const CatalogueCategory &old = *path.at(depth - 1);
+                m_tree.append({m_nextTypeId, parent, old.typeName, old.orderId, old.fullName});
+                known = m_idOfPath.insert(key, m_nextTypeId++);
+            }
+            parent = *known;
+        }
+        return parent;
+    }
+
+    int unusedIdFor(int typeId)
+    {
+        const bool taken = std::any_of(m_tree.cbegin(), m_tree.cend(), [&](const auto &category) {
+            return category.typeId == typeId;
+        });
+        if (taken)
+            return m_nextTypeId++;
+        // Kept: a category copied later must not take it and gather this idiom into itself.
+        m_nextTypeId = std::max(m_nextTypeId, typeId + 1);
+        return typeId;
+    }
+
+    QList<CatalogueCategory> &m_tree;
+    QHash<int, CatalogueCategory> m_old;
+    QHash<int, const CatalogueCategory *> m_oldById;
+    QHash<QString, int> m_idOfPath;
+    QHash<int, int> m_done;
+    int m_nextTypeId = 1;
+};
+
+} // namespace
+
+QByteArray CatalogueUpgrade::passwordOf(const QString &directory)
+{
+    const QString iniPath =
+        QDir(directory).filePath(QLatin1String(CatalogueWriter::SettingsFileName));
+    QString password;
+    try {
+        password = IniFile(iniPath).readString(TAppConfig::SystemSection(),
+                                               TAppConfig::PasswordKey(), QString());
+    } catch (const IniFileError &error) {
+        throw CatalogueError::inFile(iniPath, error.message());
+    }
+    if (password.isEmpty())
+        throw CatalogueError::inFile(iniPath, QStringLiteral("holds no DatabasePassword"));
+    return password.toLatin1();
+}
+
+bool CatalogueUpgrade::isOlder(const QString &dataPath, const QByteArray &password)
+{
+    Database db(dataPath, Database::Mode::ReadOnly);
+    openKeyed(db, password);
+    return !db.hasTable(ReadingTable);
+}
+
+CatalogueUpgrade::UserPart CatalogueUpgrade::readUserPart(const QString &dataPath,
+                                                          const QByteArray &password)
+{
+    Database db(dataPath, Database::Mode::ReadOnly);
+    openKeyed(db, password);
+    db.exec("BEGIN"); // one snapshot for the three reads
+    UserPart part{readUserIdioms(db), readCategories(db), readNextId(db)};
+    db.exec("COMMIT");
+    return part;
+}
+
+Catalogue CatalogueUpgrade::merged(Catalogue bundled, const UserPart &user)
+{
+    QSet<int> takenIds;
+    int largestId = 0;
+    for (const CatalogueIdiom &idiom : std::as_const(bundled.idioms)) {
+        takenIds.insert(idiom.itemId);
+        largestId = std::max(largestId, idiom.itemId);
+    }
+    for (const CatalogueIdiom &idiom : user.idioms)
+        largestId = std::max(largestId, idiom.itemId);
+
+    CategoryMap categories(bundled.categories, user.categories);
+    for (CatalogueIdiom idiom : user.idioms) {
+        if (takenIds.contains(idiom.itemId))
+            idiom.itemId = ++largestId;
+        takenIds.insert(idiom.itemId);
+        idiom.typeId = categories.newTypeId(idiom.typeId);
+        bundled.idioms.append(idiom);
+    }
+    bundled.nextId = std::max({bundled.nextId, user.nextId, largestId + 1});
+    return bundled;
+}
+
+} // namespace qcat

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tools/Catalogue.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qcat {
+
+// Brings an existing catalogue up to a newly built bundled one while keeping the user's own
+// idioms (UserDefine) with their texts, readings and categories.
+class CatalogueUpgrade
+{
+public:
+    // What an existing catalogue holds that the upgrade must keep or consult.
+    struct UserPart
+    {
+        QList<CatalogueIdiom> idioms;        // UserDefine true, with the reading where kept
+        QList<CatalogueCategory> categories; // every category, to find the user's ones
+        int nextId = 1;
+    };
+
+    // The password that the directory's vestri.ini holds. Throws CatalogueError when it has none.
+    [[nodiscard]] static QByteArray passwordOf(const QString &directory);
+
+    // True when the catalogue lacks what this builder writes (it was made by an earlier one or
+    // by another tool). Throws CatalogueError when the file cannot be read with the password.
+    [[nodiscard]] static bool isOlder(const QString &dataPath, const QByteArray &password);
+
+    // Throws CatalogueError when the file cannot be read with the password.
+    [[nodiscard]] static UserPart readUserPart(const QString &dataPath, const QByteArray &password);
+
+    // The bundled catalogue with the user's idioms added. Each keeps its ItemID unless a bundled
+    // idiom has it (then it takes the next free one), and is filed under the bundled category of
+    // the same path of names, or under a copy of its own category where the bundled tree has
+    // none. NextID ends above every ID and never below the old counter.
+    [[nodiscard]] static Catalogue merged(Catalogue bundled, const UserPart &user);
+};
+
+} // namespace qcat
