@@ -8,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -21,10 +22,12 @@ QByteArray asciiLower(QByteArray bytes)
     return bytes;
 }
 
-// The copy of every Description, for one connection at one change stamp.
+// The copy of every Description, for one open catalogue at one change stamp. The catalogue is
+// told by its engine, which a closed connection releases: a later one at the same address is
+// never taken for it.
 struct DescriptionCopy
 {
-    const qdb::Connection *connection = nullptr;
+    std::weak_ptr<qdb::Engine> engine;
     quint64 stamp = 0;
     QByteArray texts; // lower-cased, each followed by a NUL
     QList<qsizetype> starts;
@@ -52,7 +55,7 @@ bool load(qdb::Connection *connection, DescriptionCopy &copy)
             asciiLower(rows->FieldByName(QStringLiteral("Description")).AsString().toUtf8()));
         loaded.texts.append('\0');
     }
-    loaded.connection = connection;
+    loaded.engine = connection->engine();
     copy = std::move(loaded);
     return true;
 }
@@ -61,7 +64,8 @@ const DescriptionCopy *currentCopy(qdb::Connection *connection)
 {
     DescriptionCopy &copy = cache();
     const quint64 stamp = connection->ChangeStamp();
-    if (copy.connection == connection && copy.stamp == stamp)
+    const std::shared_ptr<qdb::Engine> engine = connection->engine();
+    if (engine && copy.engine.lock() == engine && copy.stamp == stamp)
         return &copy;
     if (!load(connection, copy))
         return nullptr;
