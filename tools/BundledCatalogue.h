@@ -15,9 +15,10 @@ class PinyinProReadings;
 //   ItemName    the simplified form; CC-CEDICT entries that share it become one idiom (first
 //               pinyin, definitions of all, each once)
 //   reading     the pinyin with tone marks, from the best source that reads the idiom:
-//               CC-CEDICT's numbered pinyin; else the word's reading in pinyin-pro with the tone
-//               changes of 一 and 不 undone; else character by character (pinyin-pro's single
-//               characters, then CC-CEDICT's). An idiom no source can read is left out.
+//               CC-CEDICT's numbered pinyin (in lower case); else the word's reading in
+//               pinyin-pro with the tone changes of 一 and 不 undone; else character by
+//               character (pinyin-pro's single characters, then CC-CEDICT's). An idiom no
+//               source can read is left out.
 //   ItemPY      the reading's search key (toneless, lower case, ü as v)
 //   Description the Chinese explanation of cnchar-data, then a line with the English
 //               definitions without the "(idiom)" marker, joined by "; " (either one alone when
