@@ -101,13 +101,16 @@ bool storeReading(TDBAccess &access, int ItemID, const QString &Reading)
 
 } // namespace
 
-bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet, int ItemID, const QString &Reading)
+bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet, const QMap<int, QString> &Readings)
 {
     qdb::Connection *connection = catalogueConnection();
     try {
         connection->BeginTrans();
         TDBAccess access(connection);
-        (void)storeReading(access, ItemID, Reading);
+        for (auto reading = Readings.cbegin(); reading != Readings.cend(); ++reading) {
+            if (!storeReading(access, reading.key(), reading.value()))
+                break; // the catalogue keeps no readings
+        }
         ResultSet->ApplyUpdates(0);
         if (ResultSet->ChangeCount() > 0)
             connection->RollbackTrans();

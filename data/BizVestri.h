@@ -2,6 +2,8 @@
 
 #include "data/CmnDBAccess.h"
 
+#include <QMap>
+
 class TParameters;
 
 // The one door through which the windows reach the catalogue. Keeps no state: every call makes
@@ -19,10 +21,10 @@ public:
     [[nodiscard]] int FindItemID(const QString &ItemName);
     // True unless the apply could not run at all; a refused change is not reported here.
     bool ApplyUpdates(qdb::ResultSet *ResultSet);
-    // The same, together with the tone-marked reading of the idiom ItemID (an empty Reading
-    // removes it), in one transaction: both are stored or neither, and a refused change rolls
-    // the reading back too. A catalogue without readings stores the changes alone.
-    bool ApplyUpdates(qdb::ResultSet *ResultSet, int ItemID, const QString &Reading);
+    // The same, together with tone-marked readings (ItemID -> reading; an empty one removes
+    // the idiom's reading), in one transaction: all are stored or none, and a refused change
+    // rolls the readings back too. A catalogue without readings stores the changes alone.
+    bool ApplyUpdates(qdb::ResultSet *ResultSet, const QMap<int, QString> &Readings);
 
     // The pinyin to show for an idiom: its tone-marked reading when the catalogue keeps one
     // that still reads ItemPY, otherwise ItemPY itself.

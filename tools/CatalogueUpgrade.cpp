@@ -183,6 +183,8 @@ QByteArray CatalogueUpgrade::passwordOf(const QString &directory)
     return password.toLatin1();
 }
 
+// Read-only, so that a log left by a program that has the catalogue open (or crashed) stays for
+// the writer's check to find. SQLite leaves its -shm and an empty -wal beside the file.
 bool CatalogueUpgrade::isOlder(const QString &dataPath, const QByteArray &password)
 {
     Database db(dataPath, Database::Mode::ReadOnly);

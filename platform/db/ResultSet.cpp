@@ -405,6 +405,14 @@ QVariant ResultSet::FieldValue(const QString &name) const
     return values ? (*values)[index] : QVariant();
 }
 
+QVariant ResultSet::ValueBeforeEdit(const QString &name) const
+{
+    const int index = columnOrThrow(name);
+    if (!m_editRow)
+        return FieldValue(name);
+    return m_editRow->current(m_columns)[index];
+}
+
 bool ResultSet::IsNull(const QString &name) const
 {
     return FieldValue(name).isNull();
@@ -560,6 +568,8 @@ void ResultSet::Post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     collectEditorTexts();
+    if (BeforePost)
+        BeforePost(*this);
     HeldRow *row = m_editRow;
     bool changed = m_state == State::Insert;
     for (size_t i = 0; i < m_columns.size(); ++i) {

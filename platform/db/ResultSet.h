@@ -105,6 +105,12 @@ public:
 
     // Raised when a new row has been started; the handler fills its first values.
     std::function<void(ResultSet &)> OnNewRecord;
+    // Raised when the row being edited is about to be posted (by Post or by a move away), after
+    // the bound editors wrote their texts: the handler may still change its values.
+    std::function<void(ResultSet &)> BeforePost;
+    // A field of the row being edited as it was before this edit (what Cancel goes back to);
+    // the current value when no row is being edited.
+    [[nodiscard]] QVariant ValueBeforeEdit(const QString &name) const;
 
     // For the grid: the visible rows held so far, and access to one of them by position.
     int VisibleCount() const { return int(m_visible.size()); }

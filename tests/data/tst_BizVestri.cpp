@@ -3,6 +3,7 @@
 #include "data/BizVestri.h"
 #include "data/CmnParameters.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "tests/data/ServiceCatalogue.h"
 
 #include <QTest>
@@ -51,6 +52,14 @@ private Q_SLOTS:
     void applyUpdates();
     void applyWithAFailedChangeIsStillTrue();
     void applyThatRaisesIsFalse();
+    void getItemReading_data();
+    void getItemReading();
+    void getItemReadingWithoutAConnectionGivesItemPY();
+    void applyWithAReadingStoresBoth_data();
+    void applyWithAReadingStoresBoth();
+    void refusedApplyStoresNoReading();
+    void refusedReadingStoresNoChange();
+    void applyWithAReadingThatRaisesStoresNothing();
 
 private:
     std::unique_ptr<ServiceCatalogue> m_catalogue;
@@ -208,6 +217,156 @@ void tst_BizVestri::applyThatRaisesIsFalse()
     QVERIFY(set);
     set->Close(); // a closed result set cannot apply
     QVERIFY(!sys.ApplyUpdates(set.get()));
+}
+
+// The basic fixture is written by the current builder: it has the ItemReading table, empty.
+void tst_BizVestri::getItemReading_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("itemId");
+    QTest::addColumn<QString>("itemPY");
+    QTest::addColumn<QString>("shown");
+    const QString readings = QStringLiteral(
+        "INSERT INTO ItemReading VALUES (1, 'yī xīn yī yì'), (4, 'lǜ shuǐ qīng shān'), "
+        "(2, 'yī xīn yī yì')");
+    QTest::newRow("reading of the idiom's ItemPY") << readings << 1 << "yi xin yi yi"
+                                                   << "yī xīn yī yì";
+    QTest::newRow("ü read as the key's v") << readings << 4 << "lv shui qing shan"
+                                           << "lǜ shuǐ qīng shān";
+    QTest::newRow("stale: ItemPY no longer matches") << readings << 2 << "yi xin er yong"
+                                                     << "yi xin er yong";
+    QTest::newRow("no reading for the idiom") << readings << 3 << "yi si bu gou"
+                                              << "yi si bu gou";
+    QTest::newRow("no such idiom") << readings << 999 << "wu"
+                                   << "wu";
+    QTest::newRow("catalogue without readings")
+        << QStringLiteral("DROP TABLE ItemReading") << 1 << "yi xin yi yi"
+        << "yi xin yi yi";
+}
+
+void tst_BizVestri::getItemReading()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, itemId);
+    QFETCH(QString, itemPY);
+    QFETCH(QString, shown);
+    QVERIFY(m_catalogue->exec(setup) >= 0);
+    QCOMPARE(TVestriSys().GetItemReading(itemId, itemPY), shown);
+}
+
+void tst_BizVestri::getItemReadingWithoutAConnectionGivesItemPY()
+{
+    QCOMPARE(m_catalogue->exec(QStringLiteral("INSERT INTO ItemReading VALUES (1, 'yī xīn')")), 1);
+    const ConnectionLost lost;
+    QCOMPARE(TVestriSys().GetItemReading(1, QStringLiteral("yi xin yi yi")),
+             QStringLiteral("yi xin yi yi"));
+}
+
+namespace {
+
+// The user's idioms with a new one (ItemID 20) added and left pending.
+ResultSetPtr userItemsWithANewIdiom(TVestriSys &sys)
+{
+    TParameters userDefined;
+    userDefined.AddParam(QStringLiteral("UserDefine"), true);
+    ResultSetPtr set = sys.GetItems(&userDefined);
+    if (!set)
+        return nullptr;
+    set->Insert();
+    set->SetFieldValue(QStringLiteral("ItemID"), 20);
+    set->SetFieldValue(QStringLiteral("TypeID"), 12);
+    set->SetFieldValue(QStringLiteral("ItemName"), QStringLiteral("新的"));
+    set->SetFieldValue(QStringLiteral("ItemPY"), QStringLiteral("xin de"));
+    set->SetFieldValue(QStringLiteral("UserDefine"), true);
+    set->Post();
+    return set;
+}
+
+} // namespace
+
+// The change and the reading go in together; an empty reading removes the one kept; on a
+// catalogue without readings the change alone is stored.
+void tst_BizVestri::applyWithAReadingStoresBoth_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("new reading") << QString() << "xīn de"
+                                 << "xīn de";
+    QTest::newRow("reading replaced") << "INSERT INTO ItemReading VALUES (20, 'xìn dé')"
+                                      << "xīn de"
+                                      << "xīn de";
+    QTest::newRow("reading removed") << "INSERT INTO ItemReading VALUES (20, 'xìn dé')"
+                                     << ""
+                                     << "";
+    QTest::newRow("catalogue without readings") << "DROP TABLE ItemReading"
+                                                << "xīn de"
+                                                << "ERROR no such table: ItemReading";
+}
+
+void tst_BizVestri::applyWithAReadingStoresBoth()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, reading);
+    QFETCH(QString, stored);
+    if (!setup.isEmpty())
+        QVERIFY(m_catalogue->exec(setup) >= 0);
+    TVestriSys sys;
+    const ResultSetPtr set = userItemsWithANewIdiom(sys);
+    QVERIFY(set);
+    QVERIFY(sys.ApplyUpdates(set.get(), {{20, reading}}));
+    QCOMPARE(set->ChangeCount(), 0);
+    QCOMPARE(sys.FindItemID(QStringLiteral("新的")), 20);
+    QCOMPARE(
+        m_catalogue->value(QStringLiteral("SELECT Reading FROM ItemReading WHERE ItemID = 20")),
+        stored);
+}
+
+// A change the catalogue refuses (the row went meanwhile) takes its reading back with it.
+void tst_BizVestri::refusedApplyStoresNoReading()
+{
+    TVestriSys sys;
+    TParameters userDefined;
+    userDefined.AddParam(QStringLiteral("UserDefine"), true);
+    const ResultSetPtr set = sys.GetItems(&userDefined);
+    QVERIFY(set);
+    set->Edit();
+    set->SetFieldValue(QStringLiteral("ItemPY"), QStringLiteral("wo de"));
+    set->Post();
+    QCOMPARE(m_catalogue->exec(QStringLiteral("DELETE FROM Item WHERE ItemID = 15")), 1);
+    QVERIFY(sys.ApplyUpdates(set.get(), {{15, QStringLiteral("wǒ de")}}));
+    QCOMPARE(set->ChangeCount(), 1);
+    QCOMPARE(m_catalogue->value(QStringLiteral("SELECT count(*) FROM ItemReading")),
+             QStringLiteral("0"));
+}
+
+// A reading the catalogue refuses (here a rule another tool added) stores no change either.
+void tst_BizVestri::refusedReadingStoresNoChange()
+{
+    QCOMPARE(
+        m_catalogue->exec(QStringLiteral("CREATE TRIGGER NoReadings BEFORE INSERT ON ItemReading "
+                                         "BEGIN SELECT RAISE(ABORT, 'no readings'); END")),
+        0);
+    TVestriSys sys;
+    const ResultSetPtr set = userItemsWithANewIdiom(sys);
+    QVERIFY(set);
+    QVERIFY(!sys.ApplyUpdates(set.get(), {{20, QStringLiteral("xīn de")}}));
+    QCOMPARE(set->ChangeCount(), 1);
+    QCOMPARE(sys.FindItemID(QStringLiteral("新的")), -1);
+    // Nothing is left open: a later apply of the change alone goes through.
+    QVERIFY(sys.ApplyUpdates(set.get()));
+    QCOMPARE(sys.FindItemID(QStringLiteral("新的")), 20);
+}
+
+void tst_BizVestri::applyWithAReadingThatRaisesStoresNothing()
+{
+    TVestriSys sys;
+    const ResultSetPtr set = sys.GetItems();
+    QVERIFY(set);
+    set->Close();
+    QVERIFY(!sys.ApplyUpdates(set.get(), {{1, QStringLiteral("yī xīn")}}));
+    QCOMPARE(m_catalogue->value(QStringLiteral("SELECT count(*) FROM ItemReading")),
+             QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(tst_BizVestri)

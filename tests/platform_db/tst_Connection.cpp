@@ -76,6 +76,8 @@ private Q_SLOTS:
     void failsAndLeavesTheDirectoryAlone();
     void closedConnectionKeepsOpenResultSetsWorking();
     void catalogueMadeWithTheSqlcipherShell();
+    void statementsAndAppliesJoinATransaction();
+    void transactionCallsOutOfPlace();
 };
 
 void tst_Connection::opensWithItsPassword()
@@ -187,6 +189,49 @@ void tst_Connection::closedConnectionKeepsOpenResultSetsWorking()
     QCOMPARE(
         catalogue.column(QStringLiteral("select count(*) AS n from Item"), QStringLiteral("n")),
         QStringList{QStringLiteral("249")});
+}
+
+// A statement and a result set's apply inside a transaction are kept or dropped together.
+void tst_Connection::statementsAndAppliesJoinATransaction()
+{
+    OpenCatalogue catalogue;
+    QVERIFY(catalogue.build(TestCatalogue::generated(3)));
+    const auto deleteTwo = [&] {
+        QCOMPARE(catalogue.exec(QStringLiteral("DELETE FROM Item WHERE ItemID = 1")), 1);
+        const auto set = catalogue.open(QStringLiteral("select * from Item ORDER BY ItemPY ASC"));
+        set->Last();
+        set->Delete();
+        QCOMPARE(set->ApplyUpdates(0), 0);
+    };
+    const QString count = QStringLiteral("select count(*) AS n from Item");
+
+    catalogue.connection().BeginTrans();
+    deleteTwo();
+    catalogue.connection().RollbackTrans();
+    QCOMPARE(catalogue.column(count, QStringLiteral("n")), QStringList{QStringLiteral("3")});
+
+    catalogue.connection().BeginTrans();
+    deleteTwo();
+    catalogue.connection().CommitTrans();
+    QCOMPARE(catalogue.column(count, QStringLiteral("n")), QStringList{QStringLiteral("1")});
+}
+
+void tst_Connection::transactionCallsOutOfPlace()
+{
+    OpenCatalogue catalogue;
+    QVERIFY(catalogue.build(TestCatalogue::generated(1)));
+    qdb::Connection &connection = catalogue.connection();
+    connection.RollbackTrans(); // none open: nothing to do
+    QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.CommitTrans());
+    connection.BeginTrans();
+    QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.BeginTrans()); // no nesting
+    connection.RollbackTrans();
+    // The connection works as before: its statements commit on their own again.
+    QCOMPARE(catalogue.exec(QStringLiteral("DELETE FROM Item")), 1);
+    connection.close();
+    QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.BeginTrans());
+    QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.CommitTrans());
+    connection.RollbackTrans(); // closed: nothing to do
 }
 
 // A catalogue that someone made by hand with the sqlcipher shell: plain declared types, no

@@ -1,13 +1,16 @@
 #include "core/CmnAppContext.h"
 #include "platform/db/ResultSet.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/EntryViewer.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tests/support/TestCatalogue.h"
+#include "ui/dialogs/WinUserDefine.h"
 #include "ui/main/WinMain.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -15,10 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -78,6 +83,21 @@ private:
     {
         window.RichView->SelectAll();
         return window.RichView->SelectedText();
+    }
+
+    // The whole entry as the viewer's Copy puts it on the clipboard.
+    static QString copiedEntry(TMainForm &window)
+    {
+        QApplication::clipboard()->clear();
+        window.RichView->miRCSelectAllClick();
+        window.RichView->miRCCopyClick();
+        return QApplication::clipboard()->text();
+    }
+
+    // The entry's first line below its title: the idiom and the pinyin shown.
+    static QString headLine(TMainForm &window)
+    {
+        return entryText(window).section(QStringLiteral("\r\n"), 1, 1);
     }
 
     static QStringList listNames(qui::DBGrid *grid)
@@ -418,6 +438,109 @@ private Q_SLOTS:
             entryText(*window),
             QStringLiteral("词条\r\n喜出望外        [xi chu wang wai]\r\n\r\n \r\n解释\r\n\r\n\r\n "
                            "\r\n例句\r\n"));
+    }
+
+    // The 词条 line shows the tone-marked reading where the catalogue keeps one that still reads
+    // the idiom's ItemPY, and ItemPY exactly as before otherwise; the copied text is what shows.
+    void theEntryShowsTheReading_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("line");
+        const QByteArray readings = "INSERT INTO ItemReading VALUES (1, 'yī xīn yī yì'), "
+                                    "(2, 'yī xīn yī yì'), (4, 'lǜ shuǐ qīng shān');";
+        QTest::newRow("reading, found by name") << readings << 0 << "一心一"
+                                                << "一心一意        [yī xīn yī yì]";
+        QTest::newRow("reading, found by pinyin") << readings << 1 << "yi xin yi"
+                                                  << "一心一意        [yī xīn yī yì]";
+        QTest::newRow("reading with ü") << readings << 0 << "绿水"
+                                        << "绿水青山        [lǜ shuǐ qīng shān]";
+        QTest::newRow("reading of another pinyin: ItemPY") << readings << 0 << "一心二"
+                                                           << "一心二用        [yi xin er yong]";
+        QTest::newRow("no reading: ItemPY") << readings << 0 << "高山"
+                                            << "高山流水        [gao shan liu shui]";
+        QTest::newRow("catalogue without readings: ItemPY")
+            << QByteArray("DROP TABLE ItemReading;") << 1 << "yi xin yi"
+            << "一心一意        [yi xin yi yi]";
+        QTest::newRow("ItemPY changed by another tool: ItemPY")
+            << readings + "UPDATE Item SET ItemPY = 'yi xin yi yi a' WHERE ItemID = 1;" << 0
+            << "一心一"
+            << "一心一意        [yi xin yi yi a]";
+    }
+
+    void theEntryShowsTheReading()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(int, kind);
+        QFETCH(QString, input);
+        QFETCH(QString, line);
+        const QString password = TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv"));
+        QVERIFY(!password.isEmpty());
+        QVERIFY(alterCatalogue(password, change.constData()));
+        auto window = startWindow();
+        QVERIFY(window);
+        QAction *buttons[] = {window->ToolButtonMainItem, window->ToolButtonMainPY};
+        buttons[kind]->trigger();
+        typeInput(*window, input);
+        QCOMPARE(headLine(*window), line);
+        QCOMPARE(copiedEntry(*window), entryText(*window));
+    }
+
+    void theCategoryViewShowsTheReadingToo()
+    {
+        const QString password = TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv"));
+        QVERIFY(!password.isEmpty());
+        QVERIFY(alterCatalogue(password, "INSERT INTO ItemReading VALUES (1, 'yī xīn yī yì')"));
+        auto window = startWindow();
+        QVERIFY(window);
+        clickNode(*window, findNode(window->TreeViewCatalog, QStringLiteral("数目")));
+        window->TreeViewCatalog->expandAll();
+        clickNode(*window, findNode(window->TreeViewCatalog, QStringLiteral("一")));
+        QCOMPARE(headLine(*window), QStringLiteral("一心二用        [yi xin er yong]"));
+        window->DBGridWord->setFocus();
+        QTest::keyClick(window->DBGridWord, Qt::Key_Down);
+        QCOMPARE(entryText(*window),
+                 QStringLiteral("词条\r\n一心一意        [yī xīn yī yì]\r\n\r\n \r\n解释\r\n"
+                                "形容做事专心，没有别的念头。\r\nwholeheartedly; heart and soul"
+                                "\r\n\r\n \r\n例句\r\n他一心一意地工作。"));
+        QCOMPARE(copiedEntry(*window), entryText(*window));
+    }
+
+    // Pinyin typed with tone marks into the user dictionary is found by the toneless pinyin
+    // search and shown with its marks.
+    void pinyinTypedWithTonesIsShownWithThem()
+    {
+        QVERIFY(!TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv")).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        bool edited = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto *dialog = qobject_cast<TUserDefineDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            qui::DBGrid *grid = dialog->DBGridWord;
+            const QRect promise = grid->visualRect(grid->model()->index(1, 0)); // 一言为定
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, promise.center());
+            dialog->DBEditItemPY->setFocus();
+            dialog->DBEditItemPY->selectAll();
+            for (const QChar c : QStringLiteral("yī yán wéi dìng"))
+                QTest::sendKeyEvent(QTest::Click, dialog->DBEditItemPY, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            QTest::mouseClick(dialog->ButtonSave, Qt::LeftButton);
+            edited = dialog->ButtonClose->isEnabled();
+            QTest::mouseClick(dialog->ButtonClose, Qt::LeftButton);
+        });
+        window->ToolButtonMainCustom->trigger();
+        QVERIFY(edited);
+        QVERIFY(m_requests.isEmpty());
+
+        window->ToolButtonMainPY->trigger();
+        typeInput(*window, QStringLiteral("yi yan wei"));
+        QCOMPARE(listNames(window->DBGridList), QStringList{QStringLiteral("一言为定")});
+        QCOMPARE(headLine(*window), QStringLiteral("一言为定        [yī yán wéi dìng]"));
+        QVERIFY(copiedEntry(*window).startsWith(
+            QStringLiteral("词条\r\n一言为定        [yī yán wéi dìng]\r\n")));
     }
 
     void priorAndNextStopAtTheEnds()

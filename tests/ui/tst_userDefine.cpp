@@ -179,6 +179,25 @@ QVariantMap storedIdiom(int itemID)
     return fields;
 }
 
+// The tone-marked reading kept for an idiom; "none" when there is no row.
+QString storedReading(int itemID)
+{
+    const ResultSetPtr row = TService().OpenQuery(
+        QStringLiteral("select Reading from ItemReading where ItemID = %1").arg(itemID));
+    if (!row)
+        return QStringLiteral("cannot read");
+    return row->IsEmpty() ? QStringLiteral("none")
+                          : row->FieldValue(QStringLiteral("Reading")).toString();
+}
+
+// Replaces the text of a line editor as a user does: select all, then type.
+void retype(QLineEdit *editor, const QString &text)
+{
+    editor->setFocus();
+    editor->selectAll();
+    typeInto(editor, text);
+}
+
 int storedCounter()
 {
     const ResultSetPtr counter = TService().OpenQuery(QStringLiteral("select ID from NextID"));
@@ -476,6 +495,118 @@ private Q_SLOTS:
                  QStringLiteral("自己创造的成语"));
         QCOMPARE(stored.value(QStringLiteral("Example")).toString(), QStringLiteral("这是例句"));
         QCOMPARE(storedCounter(), FirstFreeID + 1);
+    }
+
+    // Pinyin typed with tones is stored as the toneless ItemPY that the pinyin search finds and,
+    // beside it, as the reading the entry shows (tone digits made marks).
+    void pinyinWithTonesIsStoredAsKeyAndReading_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("itemPY");
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("tone marks") << "yī yán wéi dìng"
+                                    << "yi yan wei ding"
+                                    << "yī yán wéi dìng";
+        QTest::newRow("tone digits") << "yi1 yan2"
+                                     << "yi yan"
+                                     << "yī yán";
+        QTest::newRow("ü as v with a digit") << "lv4 shui3"
+                                             << "lv shui"
+                                             << "lǜ shuǐ";
+        QTest::newRow("no tones: as typed, no reading") << "yi yan wei ding"
+                                                        << "yi yan wei ding"
+                                                        << "none";
+    }
+
+    void pinyinWithTonesIsStoredAsKeyAndReading()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, itemPY);
+        QFETCH(QString, reading);
+        TestAppContext ctx;
+        Messages messages;
+        TUserDefineDlg dlg;
+        showActive(dlg);
+
+        QTest::mouseClick(dlg.ButtonAdd, Qt::LeftButton);
+        typeInto(dlg.DBEditItemName, QStringLiteral("言出必行"));
+        typeInto(dlg.DBEditItemPY, typed);
+        pickCategory(dlg, {QStringLiteral("自然"), QStringLiteral("山水")});
+        QTest::mouseClick(dlg.ButtonSave, Qt::LeftButton);
+
+        QVERIFY(messages.requests.isEmpty());
+        QCOMPARE(buttons(dlg), BrowseButtons);
+        QCOMPARE(storedIdiom(FirstFreeID).value(QStringLiteral("ItemPY")).toString(), itemPY);
+        QCOMPARE(storedReading(FirstFreeID), reading);
+    }
+
+    // Once stored, the reading stays while other fields are edited, and goes when the pinyin is
+    // typed again without tones.
+    void theReadingFollowsThePinyin()
+    {
+        TestAppContext ctx;
+        Messages messages;
+        TUserDefineDlg dlg;
+        showActive(dlg);
+        clickGridRow(dlg, 1);
+        retype(dlg.DBEditItemPY, QStringLiteral("yī yán wéi dìng"));
+        QTest::mouseClick(dlg.ButtonSave, Qt::LeftButton);
+        QCOMPARE(storedReading(16), QStringLiteral("yī yán wéi dìng"));
+
+        typeInto(dlg.DBMemoExample, QStringLiteral("例"));
+        QTest::mouseClick(dlg.ButtonSave, Qt::LeftButton);
+        QVERIFY(storedIdiom(16).value(QStringLiteral("Example")).toString().contains(u'例'));
+        QCOMPARE(storedIdiom(16).value(QStringLiteral("ItemPY")).toString(),
+                 QStringLiteral("yi yan wei ding"));
+        QCOMPARE(storedReading(16), QStringLiteral("yī yán wéi dìng"));
+
+        retype(dlg.DBEditItemPY, QStringLiteral("yi yan"));
+        QTest::mouseClick(dlg.ButtonSave, Qt::LeftButton);
+        QCOMPARE(storedIdiom(16).value(QStringLiteral("ItemPY")).toString(),
+                 QStringLiteral("yi yan"));
+        QCOMPARE(storedReading(16), QStringLiteral("none"));
+        QVERIFY(messages.requests.isEmpty());
+    }
+
+    // Pinyin with tones typed into one idiom, then another row chosen before Save: the first
+    // idiom is stored as if it had been saved on its own.
+    void pinyinWithTonesSurvivesMovingToAnotherRow()
+    {
+        TestAppContext ctx;
+        QVERIFY(runStatement(QStringLiteral(
+            "INSERT INTO Item VALUES (17, 31, '言出必行', 'yan chu bi xing', 1, '', '')")));
+        Messages messages;
+        TUserDefineDlg dlg;
+        showActive(dlg);
+        QCOMPARE(gridNames(dlg), QStringList({MyIdiom, QStringLiteral("言出必行"), PromiseIdiom}));
+        clickGridRow(dlg, 2);
+        retype(dlg.DBEditItemPY, QStringLiteral("yī yán wéi dìng"));
+        clickGridRow(dlg, 1);
+        QTest::mouseClick(dlg.ButtonSave, Qt::LeftButton);
+
+        QVERIFY(messages.requests.isEmpty());
+        QCOMPARE(storedIdiom(16).value(QStringLiteral("ItemPY")).toString(),
+                 QStringLiteral("yi yan wei ding"));
+        QCOMPARE(storedReading(16), QStringLiteral("yī yán wéi dìng"));
+    }
+
+    // A cancelled edit leaves no reading behind for the next save.
+    void cancelDropsTheTypedReading()
+    {
+        TestAppContext ctx;
+        Messages messages;
+        TUserDefineDlg dlg;
+        showActive(dlg);
+        clickGridRow(dlg, 1);
+        retype(dlg.DBEditItemPY, QStringLiteral("yī yán"));
+        QTest::mouseClick(dlg.ButtonCancel, Qt::LeftButton);
+        typeInto(dlg.DBMemoExample, QStringLiteral("例"));
+        QTest::mouseClick(dlg.ButtonSave, Qt::LeftButton);
+
+        QCOMPARE(storedIdiom(16).value(QStringLiteral("ItemPY")).toString(),
+                 QStringLiteral("yi yan wei ding"));
+        QCOMPARE(storedReading(16), QStringLiteral("none"));
+        QVERIFY(messages.requests.isEmpty());
     }
 
     // Every new record draws a number, also when it is then cancelled or dropped.

@@ -177,8 +177,10 @@ void TUserDefineDlg::FormCreate()
     conditions.AddParam(QStringLiteral("UserDefine"), true);
     UserItems = Sys->GetItems(&conditions);
     DataSource->SetDataSet(UserItems.get());
-    if (UserItems)
+    if (UserItems) {
         UserItems->OnNewRecord = [this](ResultSet &items) { ItemsNewRecord(items); };
+        UserItems->BeforePost = [this](ResultSet &items) { ItemsBeforePost(items); };
+    }
     SetEditState(BrowseState);
 }
 
@@ -318,54 +320,47 @@ void TUserDefineDlg::ButtonSaveClick()
         return;
     }
     if (IsEditing()) {
-        NoteTypedPinyin();
         try {
             UserItems->Post();
-            StorePinyinAsSearchKey();
         } catch (const std::exception &) {
             qui::showMessage(this, SaveFailedMessage);
             return;
         }
     }
-    if (UserItems->ChangeCount() > 0 && !ApplyChanges())
+    // Tones typed over the same toneless pinyin change no column, only the reading.
+    const bool somethingToStore = UserItems->ChangeCount() > 0 || !m_pendingReadings.isEmpty();
+    if (somethingToStore && !ApplyChanges())
         return;
     SetEditState(BrowseState);
 }
 
 // Pinyin typed with tones ("yī yán wéi dìng", "yi1 yan2") is stored as the toneless ItemPY that
-// the pinyin search finds, and its reading, tone digits made marks, beside it; pinyin typed
-// without tones is stored as typed and drops a reading kept from before.
-void TUserDefineDlg::NoteTypedPinyin()
+// the pinyin search finds, and its reading, tone digits made marks, beside it when the changes
+// are applied; pinyin retyped without tones is stored as typed and drops a reading kept from
+// before. Runs for every post, also the one that moving to another row makes.
+void TUserDefineDlg::ItemsBeforePost(ResultSet &items)
 {
-    const QString typed = DBEditItemPY->text();
-    if (typed == UserItems->FieldValue(QStringLiteral("ItemPY")).toString())
+    const QString pinyin = items.FieldValue(QStringLiteral("ItemPY")).toString();
+    if (pinyin == items.ValueBeforeEdit(QStringLiteral("ItemPY")).toString())
         return;
-    m_readingPending = true;
-    m_pendingReading = PinyinText::hasTones(typed) ? PinyinText::toReading(typed) : QString();
-}
-
-void TUserDefineDlg::StorePinyinAsSearchKey()
-{
-    if (!m_readingPending || m_pendingReading.isEmpty())
+    const int itemID = items.FieldValue(QStringLiteral("ItemID")).toInt();
+    if (!PinyinText::hasTones(pinyin)) {
+        m_pendingReadings.insert(itemID, QString());
         return;
-    UserItems->Edit();
-    UserItems->FieldByName(QStringLiteral("ItemPY"))
-        .SetAsString(PinyinText::toSearchKey(m_pendingReading));
-    UserItems->Post();
+    }
+    m_pendingReadings.insert(itemID, PinyinText::toReading(pinyin));
+    items.SetFieldValue(QStringLiteral("ItemPY"), PinyinText::toSearchKey(pinyin));
 }
 
 // Applies every logged change. When the catalogue refuses them, the user is told, and the
 // changes stay pending with the editing buttons, so that Save can try again or Cancel drop them.
 bool TUserDefineDlg::ApplyChanges()
 {
-    const bool ran =
-        m_readingPending
-            ? Sys->ApplyUpdates(UserItems.get(),
-                                UserItems->FieldValue(QStringLiteral("ItemID")).toInt(),
-                                m_pendingReading)
-            : Sys->ApplyUpdates(UserItems.get());
+    const bool ran = m_pendingReadings.isEmpty()
+                         ? Sys->ApplyUpdates(UserItems.get())
+                         : Sys->ApplyUpdates(UserItems.get(), m_pendingReadings);
     if (ran && UserItems->ChangeCount() == 0) {
-        m_readingPending = false;
+        m_pendingReadings.clear();
         return true;
     }
     qui::showMessage(this, SaveFailedMessage);
@@ -377,7 +372,7 @@ void TUserDefineDlg::ButtonCancelClick()
 {
     if (UserItems)
         UserItems->CancelUpdates();
-    m_readingPending = false;
+    m_pendingReadings.clear();
     SetEditState(BrowseState);
 }
 

@@ -3,6 +3,7 @@
 #include "data/CmnDBAccess.h"
 
 #include <QDialog>
+#include <QMap>
 #include <memory>
 
 class QGroupBox;
@@ -87,16 +88,14 @@ private:
     [[nodiscard]] bool IsEditing() const;
     [[nodiscard]] bool StartEditing();
     [[nodiscard]] bool ApplyChanges();
-    void NoteTypedPinyin();
-    void StorePinyinAsSearchKey();
+    void ItemsBeforePost(qdb::ResultSet &items);
     [[nodiscard]] bool IsOtherIdiomsName(const QString &name);
 
     int m_editState = BrowseState;
     // The button state before a new record was started, shown again when starting it fails.
     int m_stateBeforeNewRecord = BrowseState;
     bool m_newRecordFailed = false;
-    // Pinyin typed in this edit, waiting for the apply: its tone-marked reading (empty when typed
-    // without tones), stored with the changes.
-    bool m_readingPending = false;
-    QString m_pendingReading;
+    // Readings of the pinyin typed since the last apply, ItemID -> tone-marked reading (empty
+    // for pinyin retyped without tones), stored with the changes.
+    QMap<int, QString> m_pendingReadings;
 };

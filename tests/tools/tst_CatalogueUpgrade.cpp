@@ -1,0 +1,202 @@
+#include "tools/CatalogueUpgrade.h"
+
+#include <QTest>
+
+using qcat::Catalogue;
+using qcat::CatalogueCategory;
+using qcat::CatalogueIdiom;
+using qcat::CatalogueUpgrade;
+
+namespace {
+
+// The new bundled catalogue of every case: Y (1) > yi (2), G (3) > gao (4); idioms 1, 2, 3.
+Catalogue bundledCatalogue()
+{
+    Catalogue bundled;
+    bundled.categories = {{1, 0, QStringLiteral("Y"), 1, QStringLiteral("Y")},
+                          {2, 1, QStringLiteral("yi"), 1, QStringLiteral("Y - yi")},
+                          {3, 0, QStringLiteral("G"), 2, QStringLiteral("G")},
+                          {4, 3, QStringLiteral("gao"), 1, QStringLiteral("G - gao")}};
+    for (const auto &[id, typeId, name] :
+         {std::tuple{1, 2, "一心一意"}, std::tuple{2, 2, "一言为定"},
+          std::tuple{3, 4, "高山流水"}}) {
+        CatalogueIdiom idiom;
+        idiom.itemId = id;
+        idiom.typeId = typeId;
+        idiom.itemName = QString::fromUtf8(name);
+        bundled.idioms.append(idiom);
+    }
+    bundled.nextId = 4;
+    return bundled;
+}
+
+// The old catalogue's category tree: Y (1) > yi (5) and yu (10), a tree of the user's own
+// 我的 (7) > 收藏 (8), a top-level 旧类 (9), and 环 (11) that names itself as its parent.
+QList<CatalogueCategory> oldCategories()
+{
+    return {{1, 0, QStringLiteral("Y"), 1, QStringLiteral("Y")},
+            {5, 1, QStringLiteral("yi"), 1, QStringLiteral("Y - yi")},
+            {10, 1, QStringLiteral("yu"), 2, QStringLiteral("Y - yu")},
+            {7, 0, QStringLiteral("我的"), 3, QStringLiteral("我的分类")},
+            {8, 7, QStringLiteral("收藏"), 1, QStringLiteral("我的分类 - 收藏")},
+            {9, 0, QStringLiteral("旧类"), 4, std::nullopt},
+            {11, 11, QStringLiteral("环"), 1, QStringLiteral("环")}};
+}
+
+// "name ItemID TypeID" -> a user idiom.
+CatalogueIdiom userIdiom(const QString &row)
+{
+    const QStringList fields = row.split(QLatin1Char(' '));
+    CatalogueIdiom idiom;
+    idiom.itemName = fields.at(0);
+    idiom.itemId = fields.at(1).toInt();
+    idiom.typeId = fields.at(2).toInt();
+    idiom.itemPY = QStringLiteral("pin yin");
+    idiom.userDefine = true;
+    return idiom;
+}
+
+QString rowOf(const CatalogueIdiom &idiom)
+{
+    return QStringLiteral("%1 %2 %3").arg(idiom.itemName).arg(idiom.itemId).arg(idiom.typeId);
+}
+
+// Every field of an idiom.
+QString fullRowOf(const CatalogueIdiom &idiom)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+        .arg(idiom.itemId)
+        .arg(idiom.typeId)
+        .arg(idiom.itemName, idiom.itemPY)
+        .arg(idiom.userDefine)
+        .arg(idiom.description.value_or(QStringLiteral("NULL")),
+             idiom.example.value_or(QStringLiteral("NULL")),
+             idiom.reading.value_or(QStringLiteral("NULL")));
+}
+
+QString rowOf(const CatalogueCategory &category)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(category.typeId)
+        .arg(category.superId)
+        .arg(category.typeName)
+        .arg(category.orderId)
+        .arg(category.fullName.value_or(QStringLiteral("NULL")));
+}
+
+} // namespace
+
+class tst_CatalogueUpgrade : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The user's idioms (as "name ItemID TypeID", in ItemID order as they are read) and the old
+    // counter; what the merged catalogue holds beyond the bundled part: the user's idioms, the
+    // categories added, and the counter.
+    void merged_data()
+    {
+        QTest::addColumn<QStringList>("user");
+        QTest::addColumn<int>("oldNextId");
+        QTest::addColumn<QStringList>("idioms");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<int>("nextId");
+
+        QTest::newRow("no user idioms")
+            << QStringList{} << 1 << QStringList{} << QStringList{} << 4;
+        QTest::newRow("old counter above the bundled one")
+            << QStringList{} << 40 << QStringList{} << QStringList{} << 40;
+        QTest::newRow("free ID kept")
+            << QStringList{"甲 10 5"} << 11 << QStringList{"甲 10 2"} << QStringList{} << 11;
+        QTest::newRow("taken ID moves above every ID")
+            << QStringList{"甲 2 5", "乙 20 5"} << 21 << QStringList{"甲 21 2", "乙 20 2"}
+            << QStringList{} << 22;
+        QTest::newRow("two taken IDs take one each")
+            << QStringList{"甲 1 5", "乙 3 5"} << 30 << QStringList{"甲 4 2", "乙 5 2"}
+            << QStringList{} << 30;
+        QTest::newRow("a moved ID does not take a later user idiom's ID")
+            << QStringList{"甲 3 5", "乙 4 5"} << 5 << QStringList{"甲 5 2", "乙 4 2"}
+            << QStringList{} << 6;
+        QTest::newRow("old counter below the user's IDs is raised")
+            << QStringList{"甲 10 5"} << 5 << QStringList{"甲 10 2"} << QStringList{} << 11;
+        QTest::newRow("old counter above every ID is kept")
+            << QStringList{"甲 10 5"} << 100 << QStringList{"甲 10 2"} << QStringList{} << 100;
+        QTest::newRow("same path of names under another ID")
+            << QStringList{"甲 10 1", "乙 11 5"} << 12 << QStringList{"甲 10 1", "乙 11 2"}
+            << QStringList{} << 12;
+        QTest::newRow("own top category copied once")
+            << QStringList{"甲 10 9", "乙 11 9"} << 12 << QStringList{"甲 10 5", "乙 11 5"}
+            << QStringList{"5 0 旧类 4 NULL"} << 12;
+        QTest::newRow("own child copied with its parent")
+            << QStringList{"甲 10 8", "乙 11 7"} << 12 << QStringList{"甲 10 6", "乙 11 5"}
+            << QStringList{"5 0 我的 3 我的分类", "6 5 收藏 1 我的分类 - 收藏"} << 12;
+        QTest::newRow("child the new tree lacks, under a parent it has")
+            << QStringList{"甲 10 10"} << 11 << QStringList{"甲 10 5"}
+            << QStringList{"5 1 yu 2 Y - yu"} << 11;
+        QTest::newRow("category that is its own parent")
+            << QStringList{"甲 10 11"} << 11 << QStringList{"甲 10 5"} << QStringList{"5 0 环 1 环"}
+            << 11;
+        QTest::newRow("no category yet")
+            << QStringList{"甲 10 -1"} << 11 << QStringList{"甲 10 -1"} << QStringList{} << 11;
+        QTest::newRow("lost category, ID free in the new tree")
+            << QStringList{"甲 10 99"} << 11 << QStringList{"甲 10 99"} << QStringList{} << 11;
+        QTest::newRow("lost category, ID of a new category")
+            << QStringList{"甲 10 3"} << 11 << QStringList{"甲 10 5"} << QStringList{} << 11;
+        QTest::newRow("a kept lost ID is not given to a copied category")
+            << QStringList{"甲 10 6", "乙 11 8"} << 12 << QStringList{"甲 10 6", "乙 11 8"}
+            << QStringList{"7 0 我的 3 我的分类", "8 7 收藏 1 我的分类 - 收藏"} << 12;
+    }
+
+    void merged()
+    {
+        QFETCH(QStringList, user);
+        QFETCH(int, oldNextId);
+        QFETCH(QStringList, idioms);
+        QFETCH(QStringList, categories);
+        QFETCH(int, nextId);
+        CatalogueUpgrade::UserPart part;
+        for (const QString &row : std::as_const(user))
+            part.idioms.append(userIdiom(row));
+        part.categories = oldCategories();
+        part.nextId = oldNextId;
+
+        const Catalogue bundled = bundledCatalogue();
+        const Catalogue result = CatalogueUpgrade::merged(bundled, part);
+
+        // The bundled part comes first, unchanged; the user's idioms and categories follow.
+        QStringList idiomRows;
+        for (const CatalogueIdiom &idiom : result.idioms)
+            idiomRows.append(rowOf(idiom));
+        QStringList bundledIdioms;
+        for (const CatalogueIdiom &idiom : bundled.idioms)
+            bundledIdioms.append(rowOf(idiom));
+        QCOMPARE(idiomRows, bundledIdioms + idioms);
+        QStringList categoryRows;
+        for (const CatalogueCategory &category : result.categories)
+            categoryRows.append(rowOf(category));
+        QStringList bundledCategories;
+        for (const CatalogueCategory &category : bundled.categories)
+            bundledCategories.append(rowOf(category));
+        QCOMPARE(categoryRows, bundledCategories + categories);
+        QCOMPARE(result.nextId, nextId);
+    }
+
+    void userIdiomsKeepTheirTexts()
+    {
+        CatalogueIdiom own = userIdiom(QStringLiteral("言而有信 2 5"));
+        own.itemPY = QStringLiteral("yan er you xin");
+        own.description = QStringLiteral("说话靠得住。");
+        own.example = std::nullopt;
+        own.reading = QStringLiteral("yán ér yǒu xìn");
+        CatalogueUpgrade::UserPart part;
+        part.idioms = {own};
+        part.categories = oldCategories();
+
+        const Catalogue result = CatalogueUpgrade::merged(bundledCatalogue(), part);
+        QCOMPARE(fullRowOf(result.idioms.last()),
+                 QStringLiteral("4|2|言而有信|yan er you xin|1|说话靠得住。|NULL|yán ér yǒu xìn"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CatalogueUpgrade)
+#include "tst_CatalogueUpgrade.moc"
