@@ -7,7 +7,15 @@ void TParameters::AddParam(const QString &name, const ParameterValue &value)
 
 void TParameters::AddParam(const QString &name, const QString &op, const ParameterValue &value)
 {
-    m_items.push_back(Parameter{name, op, value});
+    m_items.push_back(Parameter{name, op, value, {}});
+}
+
+void TParameters::AddAnyOf(std::vector<TParameters> alternatives)
+{
+    // A list without conditions would hold for every row and cannot be rendered.
+    std::erase_if(alternatives, [](const TParameters &list) { return !list.HasConditions(); });
+    if (!alternatives.empty())
+        m_items.push_back(Parameter{{}, {}, {}, std::move(alternatives)});
 }
 
 void TParameters::Clear()
@@ -35,14 +43,30 @@ QString TParameters::RenderValue(const Parameter &parameter)
     return QuotedLiteral(text);
 }
 
+QString TParameters::RenderAnyOf(const std::vector<TParameters> &alternatives)
+{
+    QString rendered;
+    for (const TParameters &alternative : alternatives) {
+        if (!rendered.isEmpty())
+            rendered += QLatin1String(" OR ");
+        const QString condition = alternative.GetCondition();
+        rendered += alternative.Count() > 1 ? QLatin1Char('(') + condition + QLatin1Char(')')
+                                            : condition;
+    }
+    return QLatin1Char('(') + rendered + QLatin1Char(')');
+}
+
 QString TParameters::GetCondition() const
 {
     QString condition;
     for (const Parameter &parameter : m_items) {
         if (!condition.isEmpty())
             condition += QLatin1String(" AND ");
-        condition += parameter.Name + QLatin1Char(' ') + parameter.Operator + QLatin1Char(' ') +
-                     RenderValue(parameter);
+        if (!parameter.AnyOf.empty())
+            condition += RenderAnyOf(parameter.AnyOf);
+        else
+            condition += parameter.Name + QLatin1Char(' ') + parameter.Operator +
+                         QLatin1Char(' ') + RenderValue(parameter);
     }
     return condition;
 }

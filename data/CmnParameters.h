@@ -4,6 +4,8 @@
 #include <variant>
 #include <vector>
 
+class TParameters;
+
 // A condition's value: an integer, a boolean or a text.
 using ParameterValue = std::variant<qint32, bool, QString>;
 
@@ -14,6 +16,9 @@ struct Parameter
     QString Name;
     QString Operator;
     ParameterValue Value;
+    // A condition added with AddAnyOf: it holds when all conditions of one of these lists hold
+    // (Name, Operator and Value are then unused).
+    std::vector<TParameters> AnyOf;
 };
 
 // The ordered condition list with which callers say which rows they want, rendered as SQL
@@ -23,6 +28,10 @@ class TParameters
 public:
     void AddParam(const QString &name, const ParameterValue &value);
     void AddParam(const QString &name, const QString &op, const ParameterValue &value);
+    // One condition that holds when any of the lists holds, each list rendered as its own
+    // conditions joined by " AND ": "(a OR (b AND c))". Lists without conditions are left out,
+    // and so is the whole condition when none is left.
+    void AddAnyOf(std::vector<TParameters> alternatives);
     void Clear();
 
     int Count() const { return int(m_items.size()); }
@@ -36,6 +45,7 @@ public:
 
 private:
     static QString RenderValue(const Parameter &parameter);
+    static QString RenderAnyOf(const std::vector<TParameters> &alternatives);
 
     std::vector<Parameter> m_items;
 };
