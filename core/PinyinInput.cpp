@@ -5,6 +5,8 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace PinyinInput {
 
@@ -70,6 +72,15 @@ bool beginsSyllableBytes(std::string_view letters)
 {
     const auto at = std::lower_bound(Syllables.begin(), Syllables.end(), letters);
     return !letters.empty() && at != Syllables.end() && at->starts_with(letters);
+}
+
+std::vector<std::string_view> syllablesBeginningWith(std::string_view letters)
+{
+    std::vector<std::string_view> found;
+    for (auto at = std::lower_bound(Syllables.begin(), Syllables.end(), letters);
+         at != Syllables.end() && at->starts_with(letters); ++at)
+        found.push_back(*at);
+    return found;
 }
 
 bool isInitialBytes(std::string_view letters)
@@ -213,51 +224,99 @@ bool isInitial(QStringView letters)
     return isInitialBytes(bytesOf(letters.toLatin1()));
 }
 
-bool matches(std::string_view storedPinyin, std::string_view normalised)
+namespace {
+
+// A normalised text with the use of each of its pieces worked out once: the search asks the
+// same text of every idiom in its range.
+class CompiledReading
 {
-    const Reading reading(normalised);
-    if (reading.size() == 0 || reading.size() > MaxLetters + MaxLetters)
-        return false;
+public:
+    explicit CompiledReading(std::string_view normalised)
+        : m_text(normalised), m_reading(m_text), m_size(m_reading.size())
+    {
+        m_chunkEnds.resize(size_t(m_size) + 1);
+        m_uses.resize(size_t(m_size) * size_t(m_size + 1), Reading::None);
+        for (int pos = 0; pos < m_size; ++pos) {
+            m_chunkEnds[size_t(pos)] = m_reading.chunkEnd(pos);
+            if (m_reading.text()[size_t(pos)] == ' ')
+                continue;
+            for (int end = pos + 1; end <= m_chunkEnds[size_t(pos)]; ++end)
+                m_uses[index(pos, end)] = m_reading.use(pos, end);
+        }
+    }
+
+    CompiledReading(const CompiledReading &) = delete; // m_reading looks into m_text
+    CompiledReading &operator=(const CompiledReading &) = delete;
+
+    const std::string &source() const { return m_text; }
+    bool matches(std::string_view stored) const;
+
+private:
+    size_t index(int pos, int end) const { return size_t(pos) * size_t(m_size + 1) + size_t(end); }
+
+    std::string m_text;
+    Reading m_reading;
+    int m_size = 0;
+    std::vector<int> m_chunkEnds;
+    std::vector<Reading::Use> m_uses;
+};
+
+bool CompiledReading::matches(std::string_view stored) const
+{
     // reached[pos]: the pieces read so far end where the next one starts at pos.
     std::bitset<2 * MaxLetters + 2> reached;
     reached.set(0);
     size_t at = 0;
     while (reached.any()) {
-        while (at < storedPinyin.size() && storedPinyin[at] == ' ')
+        while (at < stored.size() && stored[at] == ' ')
             ++at;
-        if (at == storedPinyin.size())
+        if (at == stored.size())
             return false;
-        const size_t blank = storedPinyin.find(' ', at);
-        const size_t syllableEnd = blank == std::string_view::npos ? storedPinyin.size() : blank;
-        const std::string_view syllable = storedPinyin.substr(at, syllableEnd - at);
+        const size_t blank = stored.find(' ', at);
+        const size_t syllableEnd = blank == std::string_view::npos ? stored.size() : blank;
+        const std::string_view syllable = stored.substr(at, syllableEnd - at);
         at = syllableEnd;
         std::bitset<2 * MaxLetters + 2> next;
-        for (int pos = 0; pos < reading.size(); ++pos) {
+        for (int pos = 0; pos < m_size; ++pos) {
             if (!reached.test(size_t(pos)))
                 continue;
-            for (int end = pos + 1; end <= reading.chunkEnd(pos); ++end) {
-                const std::string_view piece = reading.text().substr(size_t(pos), size_t(end - pos));
-                const Reading::Use use = reading.use(pos, end);
-                const bool fits = (use != Reading::Beginning && use != Reading::None &&
-                                   equalFolded(syllable, piece)) ||
-                                  (use != Reading::Whole && use != Reading::None &&
-                                   beginsFolded(syllable, piece));
+            const int chunkEnd = std::min(m_chunkEnds[size_t(pos)], pos + int(syllable.size()));
+            for (int end = pos + 1; end <= chunkEnd; ++end) {
+                const Reading::Use use = m_uses[index(pos, end)];
+                if (use == Reading::None)
+                    continue;
+                const std::string_view piece = m_reading.text().substr(size_t(pos), size_t(end - pos));
+                const bool fits = use == Reading::Whole ? equalFolded(syllable, piece)
+                                                        : beginsFolded(syllable, piece);
                 if (fits)
-                    next.set(size_t(reading.nextStart(end)));
+                    next.set(size_t(m_reading.nextStart(end)));
             }
         }
         reached = next;
-        if (reached.test(size_t(reading.size()))) {
+        if (reached.test(size_t(m_size))) {
             // A text that ends with a break asks for a further syllable, as "yi %" does.
-            const bool more = storedPinyin.find_first_not_of(' ', at) != std::string_view::npos;
-            if (!reading.trailingBreak() || more)
+            const bool more = stored.find_first_not_of(' ', at) != std::string_view::npos;
+            if (!m_reading.trailingBreak() || more)
                 return true;
         }
     }
     return false;
 }
 
-std::vector<ReadingPrefix> readingPrefixes(const QString &normalised)
+} // namespace
+
+bool matches(std::string_view storedPinyin, std::string_view normalised)
+{
+    if (normalised.empty() || normalised.size() > size_t(2 * MaxLetters))
+        return false;
+    // One search asks the same text of many idioms in a row.
+    thread_local std::unique_ptr<CompiledReading> last;
+    if (!last || last->source() != normalised)
+        last = std::make_unique<CompiledReading>(normalised);
+    return last->matches(storedPinyin);
+}
+
+std::vector<ReadingPrefix> readingPrefixes(const QString &normalised, LeadingInitial leading)
 {
     const QByteArray bytes = normalised.toLatin1();
     const Reading reading(bytesOf(bytes));
@@ -291,8 +350,15 @@ std::vector<ReadingPrefix> readingPrefixes(const QString &normalised)
                     continue;
                 const QString piece = text.mid(pos, end - pos);
                 const bool first = wholeCount == 0;
-                if (use != Reading::Whole)
+                if (use != Reading::Whole && first && leading == LeadingInitial::EachSyllable &&
+                    !reading.isOpenEnd(end)) {
+                    const QString after = next < size ? QString(text.at(next)) : QString();
+                    for (const std::string_view syllable : syllablesBeginningWith(bytesOf(piece.toLatin1())))
+                        add(QString::fromLatin1(syllable.data(), qsizetype(syllable.size())) + u' ' + after,
+                            true);
+                } else if (use != Reading::Whole) {
                     add(prefix + piece, !first && ledBySyllable);
+                }
                 if (use == Reading::Beginning)
                     continue;
                 const QString longer = prefix + piece + u' ';

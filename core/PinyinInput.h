@@ -36,7 +36,9 @@ inline constexpr int MaxLetters = 64;
 // Where in pinyin order the idioms that a normalised text reads as can lie: every such idiom's
 // pinyin begins with one of the prefixes. A reading contributes its leading whole syllables (two
 // at most) followed by the beginning of its next piece ("yixinyy" gives "yi xin y"); a reading
-// that starts with an initial or a partly typed syllable contributes just those letters.
+// that starts with a partly typed syllable contributes just those letters, and so does one that
+// starts with an initial, unless each syllable beginning with the initial is asked for: then
+// each such syllable followed by the next letter ("yx" gives "ya x", "yan x", ... "yun x").
 struct ReadingPrefix
 {
     QString prefix;
@@ -45,7 +47,9 @@ struct ReadingPrefix
 
     bool operator==(const ReadingPrefix &) const = default;
 };
-[[nodiscard]] std::vector<ReadingPrefix> readingPrefixes(const QString &normalised);
+enum class LeadingInitial { AsTyped, EachSyllable };
+[[nodiscard]] std::vector<ReadingPrefix>
+readingPrefixes(const QString &normalised, LeadingInitial leading = LeadingInitial::AsTyped);
 
 // Whether stored pinyin (syllables separated by blanks; ASCII letters compared without regard to
 // case) begins with syllables that the normalised text reads as. Never matches across a

@@ -4,8 +4,6 @@
 #include <variant>
 #include <vector>
 
-class TParameters;
-
 // A condition's value: an integer, a boolean or a text.
 using ParameterValue = std::variant<qint32, bool, QString>;
 
@@ -16,9 +14,6 @@ struct Parameter
     QString Name;
     QString Operator;
     ParameterValue Value;
-    // A condition added with AddAnyOf: it holds when all conditions of one of these lists hold
-    // (Name, Operator and Value are then unused).
-    std::vector<TParameters> AnyOf;
 };
 
 // The ordered condition list with which callers say which rows they want, rendered as SQL
@@ -28,6 +23,10 @@ class TParameters
 public:
     void AddParam(const QString &name, const ParameterValue &value);
     void AddParam(const QString &name, const QString &op, const ParameterValue &value);
+    // A condition that few rows meet, and the engine is told so (rendered inside SQLite's
+    // unlikely()): then an OR of index ranges narrowed by it still reads those ranges instead of
+    // the whole index in order.
+    void AddRareParam(const QString &name, const QString &op, const ParameterValue &value);
     // One condition that holds when any of the lists holds, each list rendered as its own
     // conditions joined by " AND ": "(a OR (b AND c))". Lists without conditions are left out,
     // and so is the whole condition when none is left.
@@ -36,7 +35,8 @@ public:
 
     int Count() const { return int(m_items.size()); }
     bool HasConditions() const { return !m_items.empty(); }
-    const Parameter &At(int index) const { return m_items.at(index); }
+    // The condition at index; a condition added with AddAnyOf gives an empty record.
+    const Parameter &At(int index) const { return m_items.at(index).parameter; }
 
     [[nodiscard]] QString GetCondition() const;
 
@@ -44,8 +44,15 @@ public:
     static QString QuotedLiteral(const QString &text);
 
 private:
-    static QString RenderValue(const Parameter &parameter);
-    static QString RenderAnyOf(const std::vector<TParameters> &alternatives);
+    struct Condition
+    {
+        Parameter parameter;
+        std::vector<TParameters> anyOf;
+        bool rare = false;
+    };
 
-    std::vector<Parameter> m_items;
+    static QString RenderValue(const Parameter &parameter);
+    static QString Render(const Condition &condition);
+
+    std::vector<Condition> m_items;
 };

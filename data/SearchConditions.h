@@ -14,8 +14,9 @@ namespace SearchConditions {
 void AddIdiomName(TParameters &conditions, const QString &typed, const QString &simplified);
 
 // By the beginning of the pinyin: the typed text as a prefix, and the idioms whose syllables the
-// text reads as (see core/PinyinInput.h), each found through a prefix range of the ItemPY index
-// and narrowed syllable by syllable with "ItemPY MATCH <normalised text>".
+// text reads as (see core/PinyinInput.h), found through prefix ranges of the ItemPY index and
+// narrowed syllable by syllable with "ItemPY MATCH <normalised text>". A text typed as the
+// catalogue stores pinyin gives exactly its one prefix condition.
 void AddPinyin(TParameters &conditions, const QString &typed);
 
 } // namespace SearchConditions
