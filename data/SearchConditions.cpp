@@ -45,7 +45,9 @@ QString foldedAscii(const QString &typed)
 // neighbours that share the longest prefix are merged into it until few enough are left.
 QStringList mergedRanges(const std::vector<PinyinInput::ReadingPrefix> &prefixes)
 {
-    constexpr qsizetype MaxRanges = 24;
+    // Measured at 500,000 idioms: planning a union of 64 ranges costs well under a millisecond,
+    // and wider merged ranges cost more to read than that.
+    constexpr qsizetype MaxRanges = 64;
     QStringList ranges;
     for (const PinyinInput::ReadingPrefix &p : prefixes)
         ranges << p.prefix;
