@@ -23,9 +23,9 @@ namespace {
 struct Form
 {
     const char *input;
-    int kind;             // the window's SearchKind
-    const char *plain;    // the same letters as the stored pinyin is written
-    bool wholeSyllables;  // two or more whole syllables typed: the 2 ms goal at 500,000
+    int kind;            // the window's SearchKind
+    const char *plain;   // the same letters as the stored pinyin is written
+    bool wholeSyllables; // two or more whole syllables typed: the 2 ms goal at 500,000
 };
 
 const Form Forms[] = {

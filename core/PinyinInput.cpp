@@ -14,48 +14,48 @@ namespace {
 
 // Every syllable of Hanyu Pinyin without tones, ü written "v", in byte order.
 constexpr std::array<std::string_view, 419> Syllables = {
-    "a",      "ai",    "an",    "ang",    "ao",    "ba",    "bai",    "ban",   "bang",   "bao",
-    "bei",    "ben",   "beng",  "bi",     "bian",  "biao",  "bie",    "bin",   "bing",   "bo",
-    "bu",     "ca",    "cai",   "can",    "cang",  "cao",   "ce",     "cei",   "cen",    "ceng",
-    "cha",    "chai",  "chan",  "chang",  "chao",  "che",   "chen",   "cheng", "chi",    "chong",
-    "chou",   "chu",   "chua",  "chuai",  "chuan", "chuang", "chui",  "chun",  "chuo",   "ci",
-    "cong",   "cou",   "cu",    "cuan",   "cui",   "cun",   "cuo",    "da",    "dai",    "dan",
-    "dang",   "dao",   "de",    "dei",    "den",   "deng",  "di",     "dia",   "dian",   "diao",
-    "die",    "ding",  "diu",   "dong",   "dou",   "du",    "duan",   "dui",   "dun",    "duo",
-    "e",      "ei",    "en",    "eng",    "er",    "fa",    "fan",    "fang",  "fei",    "fen",
-    "feng",   "fiao",  "fo",    "fou",    "fu",    "ga",    "gai",    "gan",   "gang",   "gao",
-    "ge",     "gei",   "gen",   "geng",   "gong",  "gou",   "gu",     "gua",   "guai",   "guan",
-    "guang",  "gui",   "gun",   "guo",    "ha",    "hai",   "han",    "hang",  "hao",    "he",
-    "hei",    "hen",   "heng",  "hm",     "hng",   "hong",  "hou",    "hu",    "hua",    "huai",
-    "huan",   "huang", "hui",   "hun",    "huo",   "ji",    "jia",    "jian",  "jiang",  "jiao",
-    "jie",    "jin",   "jing",  "jiong",  "jiu",   "ju",    "juan",   "jue",   "jun",    "ka",
-    "kai",    "kan",   "kang",  "kao",    "ke",    "kei",   "ken",    "keng",  "kong",   "kou",
-    "ku",     "kua",   "kuai",  "kuan",   "kuang", "kui",   "kun",    "kuo",   "la",     "lai",
-    "lan",    "lang",  "lao",   "le",     "lei",   "leng",  "li",     "lia",   "lian",   "liang",
-    "liao",   "lie",   "lin",   "ling",   "liu",   "lo",    "long",   "lou",   "lu",     "luan",
-    "lun",    "luo",   "lv",    "lve",    "m",     "ma",    "mai",    "man",   "mang",   "mao",
-    "me",     "mei",   "men",   "meng",   "mi",    "mian",  "miao",   "mie",   "min",    "ming",
-    "miu",    "mo",    "mou",   "mu",     "n",     "na",    "nai",    "nan",   "nang",   "nao",
-    "ne",     "nei",   "nen",   "neng",   "ng",    "ni",    "nian",   "niang", "niao",   "nie",
-    "nin",    "ning",  "niu",   "nong",   "nou",   "nu",    "nuan",   "nun",   "nuo",    "nv",
-    "nve",    "o",     "ou",    "pa",     "pai",   "pan",   "pang",   "pao",   "pei",    "pen",
-    "peng",   "pi",    "pian",  "piao",   "pie",   "pin",   "ping",   "po",    "pou",    "pu",
-    "qi",     "qia",   "qian",  "qiang",  "qiao",  "qie",   "qin",    "qing",  "qiong",  "qiu",
-    "qu",     "quan",  "que",   "qun",    "ran",   "rang",  "rao",    "re",    "ren",    "reng",
-    "ri",     "rong",  "rou",   "ru",     "rua",   "ruan",  "rui",    "run",   "ruo",    "sa",
-    "sai",    "san",   "sang",  "sao",    "se",    "sen",   "seng",   "sha",   "shai",   "shan",
-    "shang",  "shao",  "she",   "shei",   "shen",  "sheng", "shi",    "shou",  "shu",    "shua",
-    "shuai",  "shuan", "shuang", "shui",  "shun",  "shuo",  "si",     "song",  "sou",    "su",
-    "suan",   "sui",   "sun",   "suo",    "ta",    "tai",   "tan",    "tang",  "tao",    "te",
-    "tei",    "teng",  "ti",    "tian",   "tiao",  "tie",   "ting",   "tong",  "tou",    "tu",
-    "tuan",   "tui",   "tun",   "tuo",    "wa",    "wai",   "wan",    "wang",  "wei",    "wen",
-    "weng",   "wo",    "wu",    "xi",     "xia",   "xian",  "xiang",  "xiao",  "xie",    "xin",
-    "xing",   "xiong", "xiu",   "xu",     "xuan",  "xue",   "xun",    "ya",    "yan",    "yang",
-    "yao",    "ye",    "yi",    "yin",    "ying",  "yo",    "yong",   "you",   "yu",     "yuan",
-    "yue",    "yun",   "za",    "zai",    "zan",   "zang",  "zao",    "ze",    "zei",    "zen",
-    "zeng",   "zha",   "zhai",  "zhan",   "zhang", "zhao",  "zhe",    "zhei",  "zhen",   "zheng",
-    "zhi",    "zhong", "zhou",  "zhu",    "zhua",  "zhuai", "zhuan",  "zhuang", "zhui",  "zhun",
-    "zhuo",   "zi",    "zong",  "zou",    "zu",    "zuan",  "zui",    "zun",   "zuo",
+    "a",     "ai",    "an",     "ang",   "ao",    "ba",     "bai",   "ban",    "bang",  "bao",
+    "bei",   "ben",   "beng",   "bi",    "bian",  "biao",   "bie",   "bin",    "bing",  "bo",
+    "bu",    "ca",    "cai",    "can",   "cang",  "cao",    "ce",    "cei",    "cen",   "ceng",
+    "cha",   "chai",  "chan",   "chang", "chao",  "che",    "chen",  "cheng",  "chi",   "chong",
+    "chou",  "chu",   "chua",   "chuai", "chuan", "chuang", "chui",  "chun",   "chuo",  "ci",
+    "cong",  "cou",   "cu",     "cuan",  "cui",   "cun",    "cuo",   "da",     "dai",   "dan",
+    "dang",  "dao",   "de",     "dei",   "den",   "deng",   "di",    "dia",    "dian",  "diao",
+    "die",   "ding",  "diu",    "dong",  "dou",   "du",     "duan",  "dui",    "dun",   "duo",
+    "e",     "ei",    "en",     "eng",   "er",    "fa",     "fan",   "fang",   "fei",   "fen",
+    "feng",  "fiao",  "fo",     "fou",   "fu",    "ga",     "gai",   "gan",    "gang",  "gao",
+    "ge",    "gei",   "gen",    "geng",  "gong",  "gou",    "gu",    "gua",    "guai",  "guan",
+    "guang", "gui",   "gun",    "guo",   "ha",    "hai",    "han",   "hang",   "hao",   "he",
+    "hei",   "hen",   "heng",   "hm",    "hng",   "hong",   "hou",   "hu",     "hua",   "huai",
+    "huan",  "huang", "hui",    "hun",   "huo",   "ji",     "jia",   "jian",   "jiang", "jiao",
+    "jie",   "jin",   "jing",   "jiong", "jiu",   "ju",     "juan",  "jue",    "jun",   "ka",
+    "kai",   "kan",   "kang",   "kao",   "ke",    "kei",    "ken",   "keng",   "kong",  "kou",
+    "ku",    "kua",   "kuai",   "kuan",  "kuang", "kui",    "kun",   "kuo",    "la",    "lai",
+    "lan",   "lang",  "lao",    "le",    "lei",   "leng",   "li",    "lia",    "lian",  "liang",
+    "liao",  "lie",   "lin",    "ling",  "liu",   "lo",     "long",  "lou",    "lu",    "luan",
+    "lun",   "luo",   "lv",     "lve",   "m",     "ma",     "mai",   "man",    "mang",  "mao",
+    "me",    "mei",   "men",    "meng",  "mi",    "mian",   "miao",  "mie",    "min",   "ming",
+    "miu",   "mo",    "mou",    "mu",    "n",     "na",     "nai",   "nan",    "nang",  "nao",
+    "ne",    "nei",   "nen",    "neng",  "ng",    "ni",     "nian",  "niang",  "niao",  "nie",
+    "nin",   "ning",  "niu",    "nong",  "nou",   "nu",     "nuan",  "nun",    "nuo",   "nv",
+    "nve",   "o",     "ou",     "pa",    "pai",   "pan",    "pang",  "pao",    "pei",   "pen",
+    "peng",  "pi",    "pian",   "piao",  "pie",   "pin",    "ping",  "po",     "pou",   "pu",
+    "qi",    "qia",   "qian",   "qiang", "qiao",  "qie",    "qin",   "qing",   "qiong", "qiu",
+    "qu",    "quan",  "que",    "qun",   "ran",   "rang",   "rao",   "re",     "ren",   "reng",
+    "ri",    "rong",  "rou",    "ru",    "rua",   "ruan",   "rui",   "run",    "ruo",   "sa",
+    "sai",   "san",   "sang",   "sao",   "se",    "sen",    "seng",  "sha",    "shai",  "shan",
+    "shang", "shao",  "she",    "shei",  "shen",  "sheng",  "shi",   "shou",   "shu",   "shua",
+    "shuai", "shuan", "shuang", "shui",  "shun",  "shuo",   "si",    "song",   "sou",   "su",
+    "suan",  "sui",   "sun",    "suo",   "ta",    "tai",    "tan",   "tang",   "tao",   "te",
+    "tei",   "teng",  "ti",     "tian",  "tiao",  "tie",    "ting",  "tong",   "tou",   "tu",
+    "tuan",  "tui",   "tun",    "tuo",   "wa",    "wai",    "wan",   "wang",   "wei",   "wen",
+    "weng",  "wo",    "wu",     "xi",    "xia",   "xian",   "xiang", "xiao",   "xie",   "xin",
+    "xing",  "xiong", "xiu",    "xu",    "xuan",  "xue",    "xun",   "ya",     "yan",   "yang",
+    "yao",   "ye",    "yi",     "yin",   "ying",  "yo",     "yong",  "you",    "yu",    "yuan",
+    "yue",   "yun",   "za",     "zai",   "zan",   "zang",   "zao",   "ze",     "zei",   "zen",
+    "zeng",  "zha",   "zhai",   "zhan",  "zhang", "zhao",   "zhe",   "zhei",   "zhen",  "zheng",
+    "zhi",   "zhong", "zhou",   "zhu",   "zhua",  "zhuai",  "zhuan", "zhuang", "zhui",  "zhun",
+    "zhuo",  "zi",    "zong",   "zou",   "zu",    "zuan",   "zui",   "zun",    "zuo",
 };
 
 bool isSorted()
@@ -129,7 +129,10 @@ public:
         return end == std::string_view::npos ? size() : int(end);
     }
     // Where the next piece starts after a piece that ends at end.
-    int nextStart(int end) const { return end < size() && m_text[size_t(end)] == ' ' ? end + 1 : end; }
+    int nextStart(int end) const
+    {
+        return end < size() && m_text[size_t(end)] == ' ' ? end + 1 : end;
+    }
     // The still-typed last piece: nothing, not even a break, follows it.
     bool isOpenEnd(int end) const { return end == size() && !m_trailingBreak; }
 
@@ -285,7 +288,8 @@ bool CompiledReading::matches(std::string_view stored) const
                 const Reading::Use use = m_uses[index(pos, end)];
                 if (use == Reading::None)
                     continue;
-                const std::string_view piece = m_reading.text().substr(size_t(pos), size_t(end - pos));
+                const std::string_view piece =
+                    m_reading.text().substr(size_t(pos), size_t(end - pos));
                 const bool fits = use == Reading::Whole ? equalFolded(syllable, piece)
                                                         : beginsFolded(syllable, piece);
                 if (fits)
@@ -330,8 +334,8 @@ std::vector<ReadingPrefix> readingPrefixes(const QString &normalised, LeadingIni
         if (text.at(pos) == u' ')
             continue;
         for (int end = pos + 1; end <= reading.chunkEnd(pos) && !readable[size_t(pos)]; ++end)
-            readable[size_t(pos)] = reading.use(pos, end) != Reading::None &&
-                                    readable[size_t(reading.nextStart(end))];
+            readable[size_t(pos)] =
+                reading.use(pos, end) != Reading::None && readable[size_t(reading.nextStart(end))];
     }
 
     constexpr int WholeSyllablesInPrefix = 2;
@@ -353,8 +357,10 @@ std::vector<ReadingPrefix> readingPrefixes(const QString &normalised, LeadingIni
                 if (use != Reading::Whole && first && leading == LeadingInitial::EachSyllable &&
                     !reading.isOpenEnd(end)) {
                     const QString after = next < size ? QString(text.at(next)) : QString();
-                    for (const std::string_view syllable : syllablesBeginningWith(bytesOf(piece.toLatin1())))
-                        add(QString::fromLatin1(syllable.data(), qsizetype(syllable.size())) + u' ' + after,
+                    for (const std::string_view syllable :
+                         syllablesBeginningWith(bytesOf(piece.toLatin1())))
+                        add(QString::fromLatin1(syllable.data(), qsizetype(syllable.size())) +
+                                u' ' + after,
                             true);
                 } else if (use != Reading::Whole) {
                     add(prefix + piece, !first && ledBySyllable);

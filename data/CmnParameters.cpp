@@ -61,8 +61,8 @@ QString TParameters::Render(const Condition &condition)
         return QLatin1Char('(') + rendered + QLatin1Char(')');
     }
     const Parameter &parameter = condition.parameter;
-    const QString text = parameter.Name + QLatin1Char(' ') + parameter.Operator +
-                         QLatin1Char(' ') + RenderValue(parameter);
+    const QString text = parameter.Name + QLatin1Char(' ') + parameter.Operator + QLatin1Char(' ') +
+                         RenderValue(parameter);
     return condition.rare ? QLatin1String("unlikely(") + text + QLatin1Char(')') : text;
 }
 

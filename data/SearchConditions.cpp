@@ -45,8 +45,8 @@ QString foldedAscii(const QString &typed)
 // neighbours that share the longest prefix are merged into it until few enough are left.
 QStringList mergedRanges(const std::vector<PinyinInput::ReadingPrefix> &prefixes)
 {
-    // Measured at 500,000 idioms: planning a union of 64 ranges costs well under a millisecond,
-    // and wider merged ranges cost more to read than that.
+    // Measured at 500,000 idioms: a search through a union of about 60 narrow ranges stays under
+    // 2 ms, planning included; merging them into fewer, wider ones made it slower.
     constexpr qsizetype MaxRanges = 64;
     QStringList ranges;
     for (const PinyinInput::ReadingPrefix &p : prefixes)
@@ -138,7 +138,8 @@ void AddPinyin(TParameters &conditions, const QString &typed)
         }
     }
 
-    const QStringList ranges = mergedRanges(outsideTyped(PinyinInput::LeadingInitial::EachSyllable));
+    const QStringList ranges =
+        mergedRanges(outsideTyped(PinyinInput::LeadingInitial::EachSyllable));
     if (ranges.isEmpty()) {
         conditions.AddParam(ItemPY, Like, pattern);
         return;

@@ -117,10 +117,9 @@ std::unique_ptr<SqliteDatabase> Engine::openKeyed(const QByteArray &key) const
     // Proves the key: the schema can only be read with the right one.
     if (!stepsCleanly(raw, "SELECT count(*) FROM sqlite_master"))
         return nullptr;
-    if (m_match &&
-        sqlite3_create_function_v2(raw, "match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   reinterpret_cast<void *>(m_match), callMatch, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
+    if (m_match && sqlite3_create_function_v2(raw, "match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              reinterpret_cast<void *>(m_match), callMatch, nullptr,
+                                              nullptr, nullptr) != SQLITE_OK)
         return nullptr;
     sqlite3_busy_timeout(raw, BusyTimeoutMs);
     sqlite3_exec(raw, ConnectionPragmas, nullptr, nullptr, nullptr);

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void readingPrefixes_data();
     void readingPrefixes();
     void everyMatchLiesInAPrefix();
+    void leadingInitialSpreadOverItsSyllables();
 };
 
 void tst_PinyinInput::normalise_data()
@@ -29,29 +30,51 @@ void tst_PinyinInput::normalise_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("normalised");
 
-    QTest::newRow("plain") << "yi xin" << "yi xin";
-    QTest::newRow("no blanks") << "yixin" << "yixin";
-    QTest::newRow("case") << "YiXin" << "yixin";
-    QTest::newRow("tone marks") << "yī xīn" << "yi xin";
-    QTest::newRow("tone numbers break syllables") << "yi1xin1" << "yi xin ";
-    QTest::newRow("tone number then blank") << "yi1 xin1" << "yi xin ";
-    QTest::newRow("neutral tone 5 and 0") << "ma5ma0" << "ma ma ";
-    QTest::newRow("u umlaut") << "lü jian" << "lv jian";
-    QTest::newRow("capital U umlaut with tone") << "LǙ" << "lv";
-    QTest::newRow("u colon") << "lu:jian" << "lvjian";
-    QTest::newRow("v") << "lvjbx" << "lvjbx";
-    QTest::newRow("apostrophe") << "xi'an" << "xi an";
+    QTest::newRow("plain") << "yi xin"
+                           << "yi xin";
+    QTest::newRow("no blanks") << "yixin"
+                               << "yixin";
+    QTest::newRow("case") << "YiXin"
+                          << "yixin";
+    QTest::newRow("tone marks") << "yī xīn"
+                                << "yi xin";
+    QTest::newRow("tone numbers break syllables") << "yi1xin1"
+                                                  << "yi xin ";
+    QTest::newRow("tone number then blank") << "yi1 xin1"
+                                            << "yi xin ";
+    QTest::newRow("neutral tone 5 and 0") << "ma5ma0"
+                                          << "ma ma ";
+    QTest::newRow("u umlaut") << "lü jian"
+                              << "lv jian";
+    QTest::newRow("capital U umlaut with tone") << "LǙ"
+                                                << "lv";
+    QTest::newRow("u colon") << "lu:jian"
+                             << "lvjian";
+    QTest::newRow("v") << "lvjbx"
+                       << "lvjbx";
+    QTest::newRow("apostrophe") << "xi'an"
+                                << "xi an";
     QTest::newRow("typographic apostrophe") << u"xi\u2019an"_qs << "xi an";
-    QTest::newRow("blanks collapse, leading go") << "  yi   xin" << "yi xin";
-    QTest::newRow("trailing blank kept") << "yi " << "yi ";
-    QTest::newRow("e circumflex") << "ê" << "e";
-    QTest::newRow("wildcard percent") << "yi%" << "";
-    QTest::newRow("wildcard underscore") << "y_" << "";
-    QTest::newRow("Chinese characters") << "一心" << "";
-    QTest::newRow("digit that is no tone") << "yi7" << "";
-    QTest::newRow("quote") << "yi'" << "yi ";
-    QTest::newRow("only breaks") << " ' " << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks collapse, leading go") << "  yi   xin"
+                                                 << "yi xin";
+    QTest::newRow("trailing blank kept") << "yi "
+                                         << "yi ";
+    QTest::newRow("e circumflex") << "ê"
+                                  << "e";
+    QTest::newRow("wildcard percent") << "yi%"
+                                      << "";
+    QTest::newRow("wildcard underscore") << "y_"
+                                         << "";
+    QTest::newRow("Chinese characters") << "一心"
+                                        << "";
+    QTest::newRow("digit that is no tone") << "yi7"
+                                           << "";
+    QTest::newRow("quote") << "yi'"
+                           << "yi ";
+    QTest::newRow("only breaks") << " ' "
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("too long") << QString(PinyinInput::MaxLetters + 1, u'a') << "";
     QTest::newRow("longest") << QString(PinyinInput::MaxLetters, u'a')
                              << QString(PinyinInput::MaxLetters, u'a');
@@ -179,26 +202,27 @@ void tst_PinyinInput::readingPrefixes_data()
     QTest::newRow("initials") << "yxyy" << std::vector<ReadingPrefix>{{"y", false}};
     QTest::newRow("two syllables")
         << "yixin" << std::vector<ReadingPrefix>{{"yi xi ", true}, {"yi xin", true}};
-    QTest::newRow("as typed with blanks") << "yi xin" << std::vector<ReadingPrefix>{{"yi xin", true}};
+    QTest::newRow("as typed with blanks")
+        << "yi xin" << std::vector<ReadingPrefix>{{"yi xin", true}};
     QTest::newRow("whole syllables stop at two")
         << "yixinyiyi" << std::vector<ReadingPrefix>{{"yi xi ", true}, {"yi xin ", true}};
     QTest::newRow("syllables then initials")
         << "yixinyy" << std::vector<ReadingPrefix>{{"yi xi ", true}, {"yi xin ", true}};
-    QTest::newRow("ambiguous")
-        << "xian" << std::vector<ReadingPrefix>{{"xi a", true}, {"xia n", true}, {"xian", false}};
+    QTest::newRow("ambiguous") << "xian"
+                               << std::vector<ReadingPrefix>{
+                                      {"xi a", true}, {"xia n", true}, {"xian", false}};
     QTest::newRow("apostrophe") << "xi'an" << std::vector<ReadingPrefix>{{"xi an", true}};
     QTest::newRow("z for zh") << "szdt" << std::vector<ReadingPrefix>{{"s", false}};
     QTest::newRow("ü") << "lvjbx" << std::vector<ReadingPrefix>{{"lv j", true}};
     QTest::newRow("tone number") << "yi1" << std::vector<ReadingPrefix>{{"yi ", true}};
     QTest::newRow("initial then syllable") << "yxi" << std::vector<ReadingPrefix>{{"y", false}};
     QTest::newRow("unreadable") << "ivy" << std::vector<ReadingPrefix>{};
-    QTest::newRow("long input stays small")
-        << "xianxianxianxianxianxian"
-        << std::vector<ReadingPrefix>{{"xi a", true},
-                                      {"xia n", true},
-                                      {"xian xi ", true},
-                                      {"xian xia ", true},
-                                      {"xian xian ", true}};
+    QTest::newRow("long input stays small") << "xianxianxianxianxianxian"
+                                            << std::vector<ReadingPrefix>{{"xi a", true},
+                                                                          {"xia n", true},
+                                                                          {"xian xi ", true},
+                                                                          {"xian xia ", true},
+                                                                          {"xian xian ", true}};
 }
 
 void tst_PinyinInput::readingPrefixes()
@@ -217,25 +241,46 @@ void tst_PinyinInput::readingPrefixes()
 // The search finds an idiom only inside the prefixes' ranges: whatever matches must lie there.
 void tst_PinyinInput::everyMatchLiesInAPrefix()
 {
-    const QStringList typedTexts = {u"xian"_qs, u"yixinyy"_qs, u"szdt"_qs,   u"shouzdt"_qs,
+    const QStringList typedTexts = {u"xian"_qs, u"yixinyy"_qs, u"szdt"_qs,     u"shouzdt"_qs,
                                     u"qewx"_qs, u"xi'an"_qs,   u"zhongxin"_qs, u"ax"_qs};
     const QStringList storedTexts = {
-        u"xian wei zhi ming"_qs, u"xi an shi bian"_qs,    u"xi ai nan fei"_qs,
-        u"xia nan fei"_qs,       u"yi xin yi yi"_qs,      u"yi xi nan yi yi"_qs,
-        u"shou zhu dai tu"_qs,   u"qian en wan xie"_qs,   u"zhong xin"_qs,
-        u"zhu o nan ge xin"_qs,  u"an xin le ye"_qs,      u"ai xi"_qs};
+        u"xian wei zhi ming"_qs, u"xi an shi bian"_qs,  u"xi ai nan fei"_qs,
+        u"xia nan fei"_qs,       u"yi xin yi yi"_qs,    u"yi xi nan yi yi"_qs,
+        u"shou zhu dai tu"_qs,   u"qian en wan xie"_qs, u"zhong xin"_qs,
+        u"zhu o nan ge xin"_qs,  u"an xin le ye"_qs,    u"ai xi"_qs};
     for (const QString &typed : typedTexts) {
         const QString normalised = PinyinInput::normalise(typed);
-        const std::vector<ReadingPrefix> prefixes = PinyinInput::readingPrefixes(normalised);
-        for (const QString &stored : storedTexts) {
-            if (!PinyinInput::matches(stored.toStdString(), normalised.toStdString()))
-                continue;
-            const bool inside = std::any_of(prefixes.begin(), prefixes.end(), [&](const auto &p) {
-                return stored.startsWith(p.prefix);
-            });
-            QVERIFY2(inside, qPrintable(typed + u" / "_qs + stored));
+        for (const auto leading :
+             {PinyinInput::LeadingInitial::AsTyped, PinyinInput::LeadingInitial::EachSyllable}) {
+            const std::vector<ReadingPrefix> prefixes =
+                PinyinInput::readingPrefixes(normalised, leading);
+            for (const QString &stored : storedTexts) {
+                if (!PinyinInput::matches(stored.toStdString(), normalised.toStdString()))
+                    continue;
+                const bool inside =
+                    std::any_of(prefixes.begin(), prefixes.end(),
+                                [&](const auto &p) { return stored.startsWith(p.prefix); });
+                QVERIFY2(inside, qPrintable(typed + u" / "_qs + stored));
+            }
         }
     }
+}
+
+void tst_PinyinInput::leadingInitialSpreadOverItsSyllables()
+{
+    std::vector<ReadingPrefix> found = PinyinInput::readingPrefixes(
+        PinyinInput::normalise(u"yxyy"_qs), PinyinInput::LeadingInitial::EachSyllable);
+    QStringList prefixes;
+    for (const ReadingPrefix &p : found)
+        prefixes << p.prefix;
+    QCOMPARE(prefixes,
+             QStringList({"ya x", "yan x", "yang x", "yao x", "ye x", "yi x", "yin x", "ying x",
+                          "yo x", "yong x", "you x", "yu x", "yuan x", "yue x", "yun x"}));
+    // A whole syllable first is not spread: "yixin" keeps its two prefixes.
+    QCOMPARE(PinyinInput::readingPrefixes(PinyinInput::normalise(u"yixin"_qs),
+                                          PinyinInput::LeadingInitial::EachSyllable)
+                 .size(),
+             size_t(2));
 }
 
 QTEST_APPLESS_MAIN(tst_PinyinInput)

@@ -114,10 +114,12 @@ void tst_CmnParameters::anyOfJoinsListsWithOr()
         one.AddParam(name, op, value);
         return one;
     };
-    TParameters pair = list(QStringLiteral("ItemPY"), QStringLiteral("LIKE"), QStringLiteral("x'%"));
+    TParameters pair =
+        list(QStringLiteral("ItemPY"), QStringLiteral("LIKE"), QStringLiteral("x'%"));
     pair.AddRareParam(QStringLiteral("ItemPY"), QStringLiteral("MATCH"), QStringLiteral("x"));
     std::vector<TParameters> alternatives;
-    alternatives.push_back(list(QStringLiteral("ItemPY"), QStringLiteral("LIKE"), QStringLiteral("a%")));
+    alternatives.push_back(
+        list(QStringLiteral("ItemPY"), QStringLiteral("LIKE"), QStringLiteral("a%")));
     alternatives.push_back(TParameters()); // holds nothing: left out
     alternatives.push_back(pair);
 
@@ -130,7 +132,8 @@ void tst_CmnParameters::anyOfJoinsListsWithOr()
              QStringLiteral("TypeID = 3 AND (ItemPY LIKE 'a%' OR "
                             "(ItemPY LIKE 'x''%' AND unlikely(ItemPY MATCH 'x')))"));
     TParameters single;
-    single.AddAnyOf({list(QStringLiteral("ItemName"), QStringLiteral("LIKE"), QStringLiteral("一%"))});
+    single.AddAnyOf(
+        {list(QStringLiteral("ItemName"), QStringLiteral("LIKE"), QStringLiteral("一%"))});
     QCOMPARE(single.GetCondition(), QStringLiteral("(ItemName LIKE '一%')"));
 }
 

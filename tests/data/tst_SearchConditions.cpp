@@ -60,16 +60,14 @@ const Form PinyinForms[] = {
     {"xianxianxian", {}},
     {"shzhdtshzhdt", {}},
     {"一心", {}},
-    {"", {"画蛇添足", "屡见不鲜", "千恩万谢", "三心二意", "守株待兔", "宿志得偿", "西安事变",
-          "先见之明", "一把西瓜", "一见钟情", "一息尚存", "一夕数惊", "一心二用", "一心一意"}},
+    {"",
+     {"画蛇添足", "屡见不鲜", "千恩万谢", "三心二意", "守株待兔", "宿志得偿", "西安事变",
+      "先见之明", "一把西瓜", "一见钟情", "一息尚存", "一夕数惊", "一心二用", "一心一意"}},
 };
 
 const Form NameForms[] = {
-    {"一見鍾情", {"一见钟情"}},
-    {"畫蛇添足", {"画蛇添足"}},
-    {"一心", YiXin},
-    {"%添足", {"画蛇添足"}},
-    {"一見", {"一见钟情"}},
+    {"一見鍾情", {"一见钟情"}}, {"畫蛇添足", {"画蛇添足"}}, {"一心", YiXin},
+    {"%添足", {"画蛇添足"}},    {"一見", {"一见钟情"}},
 };
 
 void addForms(const Form *begin, const Form *end)
@@ -173,7 +171,8 @@ void tst_SearchConditions::pinyinFormsServedFromTheIndex()
     int ranges = 0;
     int sorts = 0;
     for (const QString &step : plan) {
-        if (step.startsWith(QLatin1String("SEARCH TABLE Item USING INDEX Item_ItemPY (ItemPY>? AND ItemPY<?)")))
+        if (step.startsWith(
+                QLatin1String("SEARCH TABLE Item USING INDEX Item_ItemPY (ItemPY>? AND ItemPY<?)")))
             ++ranges;
         else if (step == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
             ++sorts;
