@@ -27,7 +27,8 @@ const QStringList YiXinYiYi = {"一心一意"};
 const QStringList ShouZhu = {"守株待兔"};
 const QStringList LvJian = {"屡见不鲜"};
 
-// basic forms of the pinyin search and the near misses they must leave out (pinyin-forms.tsv).
+// The input forms of the pinyin search on pinyin-forms.tsv, with the names found in ItemPY order;
+// the near misses (一把西瓜 for "yx") must stay out.
 const Form PinyinForms[] = {
     {"yi xin", YiXin},
     {"yixin", YiXin},
