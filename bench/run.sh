@@ -15,10 +15,11 @@ if [ ! -f "$build_dir/build.ninja" ]; then
         -DQUORVEL_BUILD_BENCH=ON -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_HELP=OFF >/dev/null
 fi
 flock "$lock" cmake --build "$build_dir" --target quorvel-bench-catalogue \
-    quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-catalog
+    quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-bench-search-input \
+    quorvel-catalog
 
 export QUORVEL_BENCH_DIR="${QUORVEL_BENCH_DIR:-$build_dir/bench/catalogues}"
-"$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 50000 500000
+"$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 32000 50000 500000
 
 npm_cache="$source_dir/.cache/npm"
 if [ -z "${QUORVEL_BUNDLED_DIR:-}" ] && [ -d "$npm_cache/pinyin-pro-data" ]; then
@@ -34,3 +35,4 @@ fi
 
 "$build_dir/bench/quorvel-bench-result-sets" --benchmark_min_time=0.5 "$@"
 "$build_dir/bench/quorvel-bench-search-to-entry" --benchmark_min_time=0.5 "$@"
+"$build_dir/bench/quorvel-bench-search-input" --benchmark_min_time=0.2 "$@"

@@ -7,7 +7,20 @@ void TParameters::AddParam(const QString &name, const ParameterValue &value)
 
 void TParameters::AddParam(const QString &name, const QString &op, const ParameterValue &value)
 {
-    m_items.push_back(Parameter{name, op, value});
+    m_items.push_back(Condition{Parameter{name, op, value}, {}, false});
+}
+
+void TParameters::AddRareParam(const QString &name, const QString &op, const ParameterValue &value)
+{
+    m_items.push_back(Condition{Parameter{name, op, value}, {}, true});
+}
+
+void TParameters::AddAnyOf(std::vector<TParameters> alternatives)
+{
+    // A list without conditions would hold for every row and cannot be rendered.
+    std::erase_if(alternatives, [](const TParameters &list) { return !list.HasConditions(); });
+    if (!alternatives.empty())
+        m_items.push_back(Condition{Parameter{}, std::move(alternatives), false});
 }
 
 void TParameters::Clear()
@@ -35,14 +48,31 @@ QString TParameters::RenderValue(const Parameter &parameter)
     return QuotedLiteral(text);
 }
 
+QString TParameters::Render(const Condition &condition)
+{
+    if (!condition.anyOf.empty()) {
+        QString rendered;
+        for (const TParameters &alternative : condition.anyOf) {
+            if (!rendered.isEmpty())
+                rendered += QLatin1String(" OR ");
+            const QString text = alternative.GetCondition();
+            rendered += alternative.Count() > 1 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+        }
+        return QLatin1Char('(') + rendered + QLatin1Char(')');
+    }
+    const Parameter &parameter = condition.parameter;
+    const QString text = parameter.Name + QLatin1Char(' ') + parameter.Operator + QLatin1Char(' ') +
+                         RenderValue(parameter);
+    return condition.rare ? QLatin1String("unlikely(") + text + QLatin1Char(')') : text;
+}
+
 QString TParameters::GetCondition() const
 {
     QString condition;
-    for (const Parameter &parameter : m_items) {
+    for (const Condition &item : m_items) {
         if (!condition.isEmpty())
             condition += QLatin1String(" AND ");
-        condition += parameter.Name + QLatin1Char(' ') + parameter.Operator + QLatin1Char(' ') +
-                     RenderValue(parameter);
+        condition += Render(item);
     }
     return condition;
 }

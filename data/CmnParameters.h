@@ -23,11 +23,20 @@ class TParameters
 public:
     void AddParam(const QString &name, const ParameterValue &value);
     void AddParam(const QString &name, const QString &op, const ParameterValue &value);
+    // A condition that few rows meet, and the engine is told so (rendered inside SQLite's
+    // unlikely()): then an OR of index ranges narrowed by it still reads those ranges instead of
+    // the whole index in order.
+    void AddRareParam(const QString &name, const QString &op, const ParameterValue &value);
+    // One condition that holds when any of the lists holds, each list rendered as its own
+    // conditions joined by " AND ": "(a OR (b AND c))". Lists without conditions are left out,
+    // and so is the whole condition when none is left.
+    void AddAnyOf(std::vector<TParameters> alternatives);
     void Clear();
 
     int Count() const { return int(m_items.size()); }
     bool HasConditions() const { return !m_items.empty(); }
-    const Parameter &At(int index) const { return m_items.at(index); }
+    // The condition at index; a condition added with AddAnyOf gives an empty record.
+    const Parameter &At(int index) const { return m_items.at(index).parameter; }
 
     [[nodiscard]] QString GetCondition() const;
 
@@ -35,7 +44,15 @@ public:
     static QString QuotedLiteral(const QString &text);
 
 private:
-    static QString RenderValue(const Parameter &parameter);
+    struct Condition
+    {
+        Parameter parameter;
+        std::vector<TParameters> anyOf;
+        bool rare = false;
+    };
 
-    std::vector<Parameter> m_items;
+    static QString RenderValue(const Parameter &parameter);
+    static QString Render(const Condition &condition);
+
+    std::vector<Condition> m_items;
 };

@@ -20,6 +20,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     libsqlcipher-dev sqlcipher libssl-dev
+    libopencc-dev
     libchm-dev fp-utils
     libbenchmark-dev
     fonts-noto-cjk

@@ -22,7 +22,7 @@ void Connection::open()
     if (m_engine)
         return;
     const ConnectionString parts = ConnectionString::parse(m_connectionString);
-    m_engine = Engine::open(parts.dataSource, parts.password);
+    m_engine = Engine::open(parts.dataSource, parts.password, m_match);
 }
 
 void Connection::close()

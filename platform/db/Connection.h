@@ -3,10 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <string_view>
 
 namespace qdb {
 
 class Engine;
+
+// What "text MATCH pattern" means in the statements of a connection: both as UTF-8.
+using MatchFunction = bool (*)(std::string_view text, std::string_view pattern);
 
 // Stands in for an ADO connection on a Jet file: it takes the Jet connection string, opens the
 // catalogue named by its "Data Source" with SQLCipher, keyed by its "Jet OLEDB:Database Password"
@@ -26,6 +30,11 @@ public:
     // that none may ever be shown.
     void setLoginPrompt(bool prompt) { m_loginPrompt = prompt; }
     bool loginPrompt() const { return m_loginPrompt; }
+
+    // Gives the MATCH operator a meaning on every handle the connection opens from now on; set
+    // it before open(). SQLite's own match() only reports an error, and unlike like() an
+    // application match() leaves the LIKE optimization alone.
+    void setMatchFunction(MatchFunction match) { m_match = match; }
 
     bool isConnected() const { return m_engine != nullptr; }
 
@@ -52,6 +61,7 @@ public:
 private:
     QString m_connectionString;
     bool m_loginPrompt = true;
+    MatchFunction m_match = nullptr;
     std::shared_ptr<Engine> m_engine;
 };
 

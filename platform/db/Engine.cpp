@@ -65,6 +65,22 @@ bool hasCatalogueTables(sqlite3 *db)
     return ok;
 }
 
+// "text MATCH pattern" calls match(pattern, text). A null on either side matches nothing.
+void callMatch(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL ||
+        sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto textOf = [](sqlite3_value *value) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return std::string_view(text ? text : "", size_t(sqlite3_value_bytes(value)));
+    };
+    const auto match = reinterpret_cast<MatchFunction>(sqlite3_user_data(context));
+    sqlite3_result_int(context, match(textOf(arguments[1]), textOf(arguments[0])) ? 1 : 0);
+}
+
 } // namespace
 
 SqliteDatabase::~SqliteDatabase()
@@ -101,12 +117,17 @@ std::unique_ptr<SqliteDatabase> Engine::openKeyed(const QByteArray &key) const
     // Proves the key: the schema can only be read with the right one.
     if (!stepsCleanly(raw, "SELECT count(*) FROM sqlite_master"))
         return nullptr;
+    if (m_match && sqlite3_create_function_v2(raw, "match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              reinterpret_cast<void *>(m_match), callMatch, nullptr,
+                                              nullptr, nullptr) != SQLITE_OK)
+        return nullptr;
     sqlite3_busy_timeout(raw, BusyTimeoutMs);
     sqlite3_exec(raw, ConnectionPragmas, nullptr, nullptr, nullptr);
     return db;
 }
 
-std::shared_ptr<Engine> Engine::open(const QString &path, const QString &password)
+std::shared_ptr<Engine> Engine::open(const QString &path, const QString &password,
+                                     MatchFunction match)
 {
     const QString cannotOpen = QStringLiteral("Cannot open the catalogue %1").arg(path);
     if (!QFileInfo(path).isFile())
@@ -120,6 +141,7 @@ std::shared_ptr<Engine> Engine::open(const QString &path, const QString &passwor
 
     std::shared_ptr<Engine> engine(new Engine);
     engine->m_path = path;
+    engine->m_match = match;
     engine->m_key = deriveRawKey(password, salt);
     engine->m_writer = engine->openKeyed(engine->m_key);
     if (!engine->m_writer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -53,7 +55,8 @@ class Engine : public std::enable_shared_from_this<Engine>
 public:
     // Throws qdb::Error when the file is missing, the password does not open it or the file is
     // not a catalogue; neither creates nor changes the file in that case.
-    static std::shared_ptr<Engine> open(const QString &path, const QString &password);
+    static std::shared_ptr<Engine> open(const QString &path, const QString &password,
+                                        MatchFunction match = nullptr);
 
     sqlite3 *writer() const { return m_writer->get(); }
     QString writerError() const { return m_writer->lastError(); }
@@ -67,6 +70,7 @@ private:
 
     QString m_path;
     QByteArray m_key; // the raw key, or the passphrase when the file's settings need it
+    MatchFunction m_match = nullptr;
     std::unique_ptr<SqliteDatabase> m_writer;
     std::vector<std::unique_ptr<SqliteDatabase>> m_idleReaders;
 };

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void rendersConditions_data();
     void rendersConditions();
     void clearEmptiesAndRefills();
+    void anyOfJoinsListsWithOr();
 };
 
 void tst_CmnParameters::rendersConditions_data()
@@ -102,6 +103,38 @@ void tst_CmnParameters::clearEmptiesAndRefills()
     QCOMPARE(parameters.GetCondition(), QString());
     parameters.AddParam(QStringLiteral("UserDefine"), true);
     QCOMPARE(parameters.GetCondition(), QStringLiteral("UserDefine = True"));
+}
+
+// Each list is one alternative; a list of several conditions keeps its AND inside parentheses,
+// and the whole group stays one condition among the others.
+void tst_CmnParameters::anyOfJoinsListsWithOr()
+{
+    const auto list = [](const QString &name, const QString &op, const QString &value) {
+        TParameters one;
+        one.AddParam(name, op, value);
+        return one;
+    };
+    TParameters pair =
+        list(QStringLiteral("ItemPY"), QStringLiteral("LIKE"), QStringLiteral("x'%"));
+    pair.AddRareParam(QStringLiteral("ItemPY"), QStringLiteral("MATCH"), QStringLiteral("x"));
+    std::vector<TParameters> alternatives;
+    alternatives.push_back(
+        list(QStringLiteral("ItemPY"), QStringLiteral("LIKE"), QStringLiteral("a%")));
+    alternatives.push_back(TParameters()); // holds nothing: left out
+    alternatives.push_back(pair);
+
+    TParameters parameters;
+    parameters.AddParam(QStringLiteral("TypeID"), 3);
+    parameters.AddAnyOf(alternatives);
+    parameters.AddAnyOf({});
+    QCOMPARE(parameters.Count(), 2);
+    QCOMPARE(parameters.GetCondition(),
+             QStringLiteral("TypeID = 3 AND (ItemPY LIKE 'a%' OR "
+                            "(ItemPY LIKE 'x''%' AND unlikely(ItemPY MATCH 'x')))"));
+    TParameters single;
+    single.AddAnyOf(
+        {list(QStringLiteral("ItemName"), QStringLiteral("LIKE"), QStringLiteral("一%"))});
+    QCOMPARE(single.GetCondition(), QStringLiteral("(ItemName LIKE '一%')"));
 }
 
 QTEST_GUILESS_MAIN(tst_CmnParameters)

@@ -394,6 +394,14 @@ private Q_SLOTS:
         QTest::newRow("pinyin prefix") << 1 << "yi xin" << QStringList{"一心二用", "一心一意"};
         QTest::newRow("pinyin upper case") << 1 << "YI XIN Y" << QStringList{"一心一意"};
         QTest::newRow("pinyin underscore") << 1 << "_i xin" << QStringList{"一心二用", "一心一意"};
+        QTest::newRow("pinyin without blanks")
+            << 1 << "yixin" << QStringList{"一心二用", "一心一意"};
+        QTest::newRow("pinyin initials") << 1 << "yxyy" << QStringList{"一心一意"};
+        QTest::newRow("pinyin syllables then initials")
+            << 1 << "yixinyy" << QStringList{"一心一意"};
+        QTest::newRow("pinyin tone marks") << 1 << "yī xīn" << QStringList{"一心二用", "一心一意"};
+        QTest::newRow("pinyin u umlaut") << 1 << "lüshui" << QStringList{"绿水青山"};
+        QTest::newRow("name traditional") << 0 << "一絲不苟" << QStringList{"一丝不苟"};
         QTest::newRow("meaning, english") << 2 << "wholeheartedly" << QStringList{"一心一意"};
         QTest::newRow("meaning, chinese")
             << 2 << "比喻" << QStringList{"百发百中", "才高八斗", "高山流水"};

@@ -2,8 +2,10 @@
 #include "ui/main/WinMain.h"
 
 #include "core/StringUtil.h"
+#include "core/TraditionalChinese.h"
 #include "data/BizVestri.h"
 #include "data/CmnParameters.h"
+#include "data/SearchConditions.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/EntryViewer.h"
@@ -21,19 +23,19 @@ const QString ClearHistoryCaption = QStringLiteral("汉语Ombrelis");
 } // namespace
 
 // The typed text enters each pattern as it is: "%" and "_" stay wildcards; the condition list
-// makes every pattern a quoted literal.
+// makes every pattern a quoted literal. The idiom search also looks for the simplified form of
+// traditional characters, the pinyin search for every way the text reads as pinyin.
 void TMainForm::RunSearch()
 {
     const QString input = ComboBoxInput->currentText();
     Conditions->Clear();
     switch (SearchKind) {
     case ByName:
-        Conditions->AddParam(QStringLiteral("ItemName"), QStringLiteral("LIKE"),
-                             input + QLatin1Char('%'));
+        SearchConditions::AddIdiomName(*Conditions, input,
+                                       TTraditionalChinese::Default().ToSimplified(input));
         break;
     case ByPinyin:
-        Conditions->AddParam(QStringLiteral("ItemPY"), QStringLiteral("LIKE"),
-                             input + QLatin1Char('%'));
+        SearchConditions::AddPinyin(*Conditions, input);
         break;
     case ByMeaning: {
         QStringList words;

@@ -1,0 +1,151 @@
+// The input forms of the pinyin search (and traditional characters in the idiom search), from a
+// changed input text to the entry shown, at 32,000 and 500,000 idioms, beside the bare SQLite C
+// API running the plain prefix statement of the same letters ("ItemPY LIKE 'yi xin%'") to its
+// first row. Prints each form's time and its goal at the end. Not a test: it never fails.
+//
+// Environment: QUORVEL_BENCH_DIR  the root of the generated catalogues (quorvel-bench-catalogue)
+
+#include "bench/BenchSupport.h"
+#include "core/CmnAppContext.h"
+#include "data/CmnParameters.h"
+#include "platform/ui/Application.h"
+#include "ui/main/WinMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+struct Form
+{
+    const char *input;
+    int kind;            // the window's SearchKind
+    const char *plain;   // the same letters as the stored pinyin is written
+    bool wholeSyllables; // two or more whole syllables typed: the 2 ms goal at 500,000
+};
+
+const Form Forms[] = {
+    {"yi xin", 1, "yi xin", true},
+    {"yixin", 1, "yi xin", true},
+    {"yixinyiyi", 1, "yi xin yi yi", true},
+    {"YiXin", 1, "yi xin", true},
+    {"yī xīn", 1, "yi xin", true},
+    {"yi1 xin1", 1, "yi xin", true},
+    {"yi1xin1", 1, "yi xin", true},
+    {"yixinyy", 1, "yi xin", true},
+    {"yi xin y y", 1, "yi xin", true},
+    {"lv jian", 1, "lv jian", true},
+    {"lü jian", 1, "lv jian", true},
+    {"lu:jian", 1, "lv jian", true},
+    {"xi'an", 1, "xi an", true},
+    {"zhongxin", 1, "zhong xin", true},
+    {"xianxianxian", 1, "xian", true},
+    {"y", 1, "y", false},
+    {"sh", 1, "sh", false},
+    {"xian", 1, "xian", false},
+    {"yx", 1, "y", false},
+    {"yxyy", 1, "y", false},
+    {"yxy", 1, "y", false},
+    {"szdt", 1, "s", false},
+    {"shzhdt", 1, "sh", false},
+    {"shouzdt", 1, "shou", false},
+    {"lvjbx", 1, "lv", false},
+    {"一見", 0, "一见", false},
+};
+
+struct Catalogue
+{
+    QString name;
+    QString dir;
+    bool large = false;
+    sqlite3 *bare = nullptr;
+};
+
+void searchInTheWindow(benchmark::State &state, const Catalogue *catalogue, const Form *form)
+{
+    QDir::setCurrent(catalogue->dir);
+    TMainForm window;
+    if (!window.FormCreate()) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    window.SearchKind = form->kind;
+    {
+        const QSignalBlocker quiet(window.ComboBoxInput);
+        window.ComboBoxInput->setEditText(QString::fromUtf8(form->input));
+    }
+    for (auto _ : state)
+        window.RunSearch();
+    delete AppContext;
+}
+
+void plainPrefixBare(benchmark::State &state, const Catalogue *catalogue, const Form *form)
+{
+    TParameters conditions;
+    conditions.AddParam(QLatin1String(form->kind == 0 ? "ItemName" : "ItemPY"),
+                        QStringLiteral("LIKE"), QString::fromUtf8(form->plain) + u'%');
+    BenchSupport::runBare(state, catalogue->bare, BenchSupport::itemsStatement(conditions), 1);
+}
+
+std::string nameOf(const Catalogue &catalogue, const Form &form, const char *side)
+{
+    return QStringLiteral("search input %1/%2/%3")
+        .arg(catalogue.name, QString::fromUtf8(form.input), QString::fromLatin1(side))
+        .toStdString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qui::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    benchmark::Initialize(&argc, argv);
+
+    const QString root = qEnvironmentVariable("QUORVEL_BENCH_DIR");
+    std::vector<Catalogue> catalogues;
+    for (const int count : {32000, 500000}) {
+        const QString dir = root + QStringLiteral("/idioms-%1").arg(count);
+        if (root.isEmpty() || !QFileInfo::exists(dir + QStringLiteral("/vestri.dat"))) {
+            std::printf("skipped: no catalogue in '%s'\n", qPrintable(dir));
+            continue;
+        }
+        const QString absolute = QFileInfo(dir).absoluteFilePath();
+        if (sqlite3 *bare = BenchSupport::openBare(absolute))
+            catalogues.push_back({QString::number(count), absolute, count >= 500000, bare});
+    }
+
+    for (const Catalogue &catalogue : catalogues) {
+        for (const Form &form : Forms) {
+            benchmark::RegisterBenchmark(nameOf(catalogue, form, "window").c_str(),
+                                         searchInTheWindow, &catalogue, &form);
+            benchmark::RegisterBenchmark(nameOf(catalogue, form, "bare plain prefix").c_str(),
+                                         plainPrefixBare, &catalogue, &form);
+        }
+    }
+    BenchSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nKeystroke to entry shown / bare plain prefix to its first row (goals: under\n"
+                "2 ms at 500,000 idioms with two or more whole syllables typed, else 16 ms)\n");
+    for (const Catalogue &catalogue : catalogues) {
+        for (const Form &form : Forms) {
+            const double window = reporter.time(nameOf(catalogue, form, "window")) / 1e6;
+            const char *goal = catalogue.large && form.wholeSyllables ? "< 2 ms" : "< 16 ms";
+            const bool met = window < (catalogue.large && form.wholeSyllables ? 2.0 : 16.0);
+            char label[96];
+            std::snprintf(label, sizeof label, "%s / %s", qPrintable(catalogue.name), form.input);
+            std::printf("%-34s %8.3f ms  (bare %8.3f ms)  goal %-8s %s\n", label, window,
+                        reporter.time(nameOf(catalogue, form, "bare plain prefix")) / 1e6, goal,
+                        window > 0 ? (met ? "met" : "MISSED") : "");
+        }
+        sqlite3_close_v2(catalogue.bare);
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string_view>
+#include <vector>
+
+// How people type pinyin, read as the catalogue stores it (toneless, lower case, syllables
+// separated by one blank, ü written "v"). Pure rules: no SQL, no widgets.
+//
+// A typed text is first normalised: case, tone marks and tone numbers go, ü may come as "v",
+// "u:" or "ü", and blanks, apostrophes and tone numbers break syllables. The letters between two
+// breaks are then read as a run of pieces, every way pinyin allows; each piece stands for one
+// syllable of the idiom, in order from the first one:
+//   - a whole syllable stands for exactly that syllable;
+//   - an initial (one letter, or "zh", "ch", "sh") stands for any syllable beginning with it;
+//   - the last piece of the text may be any beginning of a syllable (the user is still typing).
+// "xian" so reads as "xian", "xi an", "xi a n" and "xia n"; "szdt" as four initials.
+namespace PinyinInput {
+
+// The longest normalised text that is read as pinyin; longer input is searched only as typed.
+inline constexpr int MaxLetters = 64;
+
+// The typed text in the normalised form: lower-case letters a-z ("v" for ü) with one blank for
+// each syllable break, no leading blank, a trailing blank when the text ends with a break. Empty
+// when the text cannot be pinyin: it holds no letter, a wildcard, a character that is neither a
+// Latin letter, a tone mark, a tone number nor a break, or more than MaxLetters letters.
+[[nodiscard]] QString normalise(const QString &typed);
+
+[[nodiscard]] bool isSyllable(QStringView letters);
+// Whether some syllable begins with these letters.
+[[nodiscard]] bool beginsSyllable(QStringView letters);
+// One letter that begins a syllable, or "zh", "ch", "sh".
+[[nodiscard]] bool isInitial(QStringView letters);
+
+// Where in pinyin order the idioms that a normalised text reads as can lie: every such idiom's
+// pinyin begins with one of the prefixes. A reading contributes its leading whole syllables (two
+// at most) followed by the beginning of its next piece ("yixinyy" gives "yi xin y"); a reading
+// that starts with a partly typed syllable contributes just those letters, and so does one that
+// starts with an initial, unless each syllable beginning with the initial is asked for: then
+// each such syllable followed by the next letter ("yx" gives "ya x", "yan x", ... "yun x").
+struct ReadingPrefix
+{
+    QString prefix;
+    // The reading starts with a whole syllable: its prefix fixes at least one syllable.
+    bool startsWithSyllable = false;
+
+    bool operator==(const ReadingPrefix &) const = default;
+};
+enum class LeadingInitial { AsTyped, EachSyllable };
+[[nodiscard]] std::vector<ReadingPrefix>
+readingPrefixes(const QString &normalised, LeadingInitial leading = LeadingInitial::AsTyped);
+
+// Whether stored pinyin (syllables separated by blanks; ASCII letters compared without regard to
+// case) begins with syllables that the normalised text reads as. Never matches across a
+// syllable: "y x" finds "yi xin", not "yi ba xi".
+[[nodiscard]] bool matches(std::string_view storedPinyin, std::string_view normalised);
+
+} // namespace PinyinInput

@@ -1,0 +1,266 @@
+// The searches by pinyin and by idiom as the window runs them: the real statements on a small
+// catalogue, for every input form, on the catalogue as the builder writes it (ItemPY indexed,
+// without regard to case) and as another tool may write it (no collation, no index); and the
+// query plan of each form.
+#include "core/TraditionalChinese.h"
+#include "data/BizVestri.h"
+#include "data/CmnParameters.h"
+#include "data/SearchConditions.h"
+#include "platform/db/Dialect.h"
+#include "tests/data/ServiceCatalogue.h"
+
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+enum Kind { ByName, ByPinyin };
+
+struct Form
+{
+    const char *typed;
+    QStringList found; // in ItemPY order
+};
+
+const QStringList YiXin = {"一心二用", "一心一意"};
+const QStringList YiXinYiYi = {"一心一意"};
+const QStringList ShouZhu = {"守株待兔"};
+const QStringList LvJian = {"屡见不鲜"};
+
+// The input forms of the pinyin search on pinyin-forms.tsv, with the names found in ItemPY order;
+// the near misses (一把西瓜 for "yx") must stay out.
+const Form PinyinForms[] = {
+    {"yi xin", YiXin},
+    {"yixin", YiXin},
+    {"yixinyiyi", YiXinYiYi},
+    {"YiXin", YiXin},
+    {"yxyy", YiXinYiYi},
+    {"yxy", YiXinYiYi},
+    {"szdt", ShouZhu},
+    {"shzhdt", ShouZhu},
+    {"shouzdt", ShouZhu},
+    {"yixinyy", YiXinYiYi},
+    {"yi xin y y", YiXinYiYi},
+    {"yī xīn", YiXin},
+    {"yi1 xin1", YiXin},
+    {"yi1xin1", YiXin},
+    {"lv jian", LvJian},
+    {"lü jian", LvJian},
+    {"lu:jian", LvJian},
+    {"lvjbx", LvJian},
+    {"xi'an", {"西安事变"}},
+    {"xian", {"西安事变", "先见之明"}},
+    {"yx", {"一息尚存", "一夕数惊", "一心二用", "一心一意"}},
+    {"sz", {"守株待兔", "宿志得偿"}},
+    {"qewx", {"千恩万谢"}},
+    {"y", {"一把西瓜", "一见钟情", "一息尚存", "一夕数惊", "一心二用", "一心一意"}},
+    {"yi xi ", {"一息尚存", "一夕数惊"}},
+    {"yi _in", YiXin},
+    {"%dai", ShouZhu},
+    {"yxz", {}},
+    {"xianxianxian", {}},
+    {"shzhdtshzhdt", {}},
+    {"一心", {}},
+    {"",
+     {"画蛇添足", "屡见不鲜", "千恩万谢", "三心二意", "守株待兔", "宿志得偿", "西安事变",
+      "先见之明", "一把西瓜", "一见钟情", "一息尚存", "一夕数惊", "一心二用", "一心一意"}},
+};
+
+const Form NameForms[] = {
+    {"一見鍾情", {"一见钟情"}}, {"畫蛇添足", {"画蛇添足"}}, {"一心", YiXin},
+    {"%添足", {"画蛇添足"}},    {"一見", {"一见钟情"}},
+};
+
+void addForms(const Form *begin, const Form *end)
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    for (const Form *form = begin; form != end; ++form)
+        QTest::newRow(form->typed) << QString::fromUtf8(form->typed) << form->found;
+}
+
+TParameters conditionsFor(Kind kind, const QString &typed)
+{
+    TParameters conditions;
+    if (kind == ByName)
+        SearchConditions::AddIdiomName(conditions, typed,
+                                       TTraditionalChinese::Default().ToSimplified(typed));
+    else
+        SearchConditions::AddPinyin(conditions, typed);
+    return conditions;
+}
+
+QStringList namesFound(Kind kind, const QString &typed)
+{
+    const TParameters conditions = conditionsFor(kind, typed);
+    TVestriSys sys;
+    const ResultSetPtr set = sys.GetItems(&conditions);
+    if (!set)
+        return {QStringLiteral("no result set for ") + conditions.GetCondition()};
+    QStringList names;
+    for (set->First(); !set->Eof(); set->Next())
+        names << set->FieldByName(QStringLiteral("ItemName")).AsString();
+    return names;
+}
+
+QStringList queryPlan(sqlite3 *db, const QString &sql)
+{
+    QStringList details;
+    const QByteArray explain = "EXPLAIN QUERY PLAN " + qdb::toSqliteDialect(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return {QStringLiteral("ERROR ") + QString::fromUtf8(sqlite3_errmsg(db))};
+    const int detailColumn = sqlite3_column_count(stmt) - 1;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        details << QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(stmt, detailColumn)));
+    sqlite3_finalize(stmt);
+    return details;
+}
+
+} // namespace
+
+class tst_SearchConditions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_catalogue.buildFixture(QStringLiteral("pinyin-forms.tsv"))); }
+
+    void pinyinForms_data() { addForms(std::begin(PinyinForms), std::end(PinyinForms)); }
+    void pinyinForms();
+    void pinyinFormsServedFromTheIndex_data() { pinyinForms_data(); }
+    void pinyinFormsServedFromTheIndex();
+    void partFormKeepsItsStatement_data();
+    void partFormKeepsItsStatement();
+    void typedTextOnlyInLiterals();
+
+    void nameForms_data() { addForms(std::begin(NameForms), std::end(NameForms)); }
+    void nameForms();
+    void simplifiedInputKeepsItsStatement();
+    void converterWithoutItsDataLeavesTextAlone();
+
+    // Last: rewrites the catalogue as another tool would have written it.
+    void formsOnACatalogueWithoutCollationOrIndex_data() { pinyinForms_data(); }
+    void formsOnACatalogueWithoutCollationOrIndex();
+
+private:
+    ServiceCatalogue m_catalogue;
+    bool m_plain = false;
+};
+
+void tst_SearchConditions::pinyinForms()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    QCOMPARE(namesFound(ByPinyin, typed), found);
+}
+
+// Every form reads from the ItemPY index: no full scan, and a sort only behind a union of index
+// ranges, where it sorts nothing but the rows found. A "%" typed first is the one exception:
+// the user asked for a pattern that no index can serve.
+void tst_SearchConditions::pinyinFormsServedFromTheIndex()
+{
+    QFETCH(QString, typed);
+    if (typed.isEmpty() || typed.startsWith(u'%'))
+        QSKIP("a leading wildcard reads every row by design");
+    const TParameters conditions = conditionsFor(ByPinyin, typed);
+    const QString sql = QStringLiteral("select * from Item WHERE ") + conditions.GetCondition() +
+                        QStringLiteral(" ORDER BY ItemPY ASC");
+    const QStringList plan = queryPlan(m_catalogue.writer(), sql);
+    const QString shown = sql + QStringLiteral(" => ") + plan.join(QStringLiteral(" | "));
+    int ranges = 0;
+    int sorts = 0;
+    for (const QString &step : plan) {
+        if (step.startsWith(
+                QLatin1String("SEARCH TABLE Item USING INDEX Item_ItemPY (ItemPY>? AND ItemPY<?)")))
+            ++ranges;
+        else if (step == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
+            ++sorts;
+        else
+            QFAIL(qPrintable(shown));
+    }
+    QVERIFY2(ranges >= 1, qPrintable(shown));
+    QVERIFY2(sorts == 0 || ranges > 1, qPrintable(shown));
+}
+
+// Typed as the catalogue stores pinyin, a text keeps exactly its one prefix condition.
+void tst_SearchConditions::partFormKeepsItsStatement_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("two syllables") << "yi xin";
+    QTest::newRow("a letter") << "y";
+    QTest::newRow("a syllable and a letter") << "yi x";
+    QTest::newRow("wildcard") << "yi%xin";
+    QTest::newRow("empty") << "";
+    QTest::newRow("characters") << "一心";
+}
+
+void tst_SearchConditions::partFormKeepsItsStatement()
+{
+    QFETCH(QString, typed);
+    QCOMPARE(conditionsFor(ByPinyin, typed).GetCondition(),
+             QStringLiteral("ItemPY LIKE ") + TParameters::QuotedLiteral(typed + u'%'));
+}
+
+void tst_SearchConditions::typedTextOnlyInLiterals()
+{
+    const QString typed = QStringLiteral("xi''an");
+    const QString condition = conditionsFor(ByPinyin, typed).GetCondition();
+    QVERIFY2(condition.contains(QStringLiteral("ItemPY LIKE 'xi''''an%'")), qPrintable(condition));
+    QVERIFY2(condition.contains(QStringLiteral("ItemPY MATCH 'xi an'")), qPrintable(condition));
+    QCOMPARE(namesFound(ByPinyin, typed), QStringList{"西安事变"});
+}
+
+void tst_SearchConditions::nameForms()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    QCOMPARE(namesFound(ByName, typed), found);
+}
+
+void tst_SearchConditions::simplifiedInputKeepsItsStatement()
+{
+    QCOMPARE(conditionsFor(ByName, QStringLiteral("一心")).GetCondition(),
+             QStringLiteral("ItemName LIKE '一心%'"));
+    QCOMPARE(conditionsFor(ByName, QStringLiteral("一見")).GetCondition(),
+             QStringLiteral("(ItemName LIKE '一見%' OR ItemName LIKE '一见%')"));
+}
+
+void tst_SearchConditions::converterWithoutItsDataLeavesTextAlone()
+{
+    QVERIFY(TTraditionalChinese::Default().IsLoaded());
+    QCOMPARE(TTraditionalChinese::Default().ToSimplified(QStringLiteral("一見鍾情")),
+             QStringLiteral("一见钟情"));
+    QCOMPARE(TTraditionalChinese::Default().ToSimplified(QStringLiteral("畫蛇添足")),
+             QStringLiteral("画蛇添足"));
+    const TTraditionalChinese missing(m_catalogue.dir() + QStringLiteral("/no-such-config.json"));
+    QVERIFY(!missing.IsLoaded());
+    QCOMPARE(missing.ToSimplified(QStringLiteral("一見鍾情")), QStringLiteral("一見鍾情"));
+    TParameters conditions;
+    SearchConditions::AddIdiomName(conditions, QStringLiteral("一見鍾情"),
+                                   missing.ToSimplified(QStringLiteral("一見鍾情")));
+    QCOMPARE(conditions.GetCondition(), QStringLiteral("ItemName LIKE '一見鍾情%'"));
+}
+
+void tst_SearchConditions::formsOnACatalogueWithoutCollationOrIndex()
+{
+    if (!m_plain) {
+        const char *const rewrite =
+            "CREATE TABLE ItemPlain (ItemID INTEGER, TypeID INTEGER, ItemName TEXT, ItemPY TEXT, "
+            "UserDefine BOOLEAN, Description LONGTEXT, Example LONGTEXT);"
+            "INSERT INTO ItemPlain SELECT * FROM Item; DROP TABLE Item;"
+            "ALTER TABLE ItemPlain RENAME TO Item;";
+        QVERIFY(m_catalogue.exec(QString::fromLatin1(rewrite)) >= 0);
+        QCOMPARE(m_catalogue.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                  "type = 'index' AND tbl_name = 'Item'")),
+                 QStringLiteral("0"));
+        m_plain = true;
+    }
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    QCOMPARE(namesFound(ByPinyin, typed), found);
+}
+
+QTEST_GUILESS_MAIN(tst_SearchConditions)
+#include "tst_SearchConditions.moc"
