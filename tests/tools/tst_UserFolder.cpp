@@ -123,11 +123,11 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(folder).permissions(), ownerOnly(true));
         QCOMPARE(QFileInfo(settingsFile(folder)).permissions(), ownerOnly(false));
         QCOMPARE(QFileInfo(dataFile(folder)).permissions(), ownerOnly(false));
-        verifyOwnCatalogue(folder);
-        QCOMPARE(QFileInfo(QDir(folder).filePath("vestridic.chm")).symLinkTarget(),
-                 m_files.helpFile);
         QCOMPARE(entriesIn(folder), QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini",
                                                  "vestridic.chm"}));
+        QCOMPARE(QFileInfo(QDir(folder).filePath("vestridic.chm")).symLinkTarget(),
+                 m_files.helpFile);
+        verifyOwnCatalogue(folder);
     }
 
     void templateKeyNeverEntersTheFolder()
@@ -198,12 +198,12 @@ private Q_SLOTS:
                                                         QFileDevice::ReadOther);
 
         QCOMPARE(UserFolder::prepare(folder, m_files), UserFolder::Catalogue::Made);
+        QCOMPARE(entriesIn(folder), QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini",
+                                                 "vestridic.chm"}));
         verifyOwnCatalogue(folder);
         QVERIFY(TestCatalogue::readPassword(folder) != QStringLiteral("OldKeyOfACopy"));
         QVERIFY(readAll(settingsFile(folder)).contains("History=一心;yi xin\r\n"));
         QCOMPARE(QFileInfo(settingsFile(folder)).permissions(), ownerOnly(false));
-        QCOMPARE(entriesIn(folder), QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini",
-                                                 "vestridic.chm"}));
     }
 
     // A set-up that fails leaves nothing a later start could take for a catalogue.
