@@ -22,7 +22,7 @@ struct EntryFragment
     int end = 0;
     qreal left = 0;
     qreal width = 0;
-    qreal height = 0; // a bullet's picture; text takes its height from its line
+    qreal height = 0;                  // a bullet's picture; text takes its height from its line
     std::shared_ptr<QTextLayout> text; // the shaped characters; null for a bullet
 };
 

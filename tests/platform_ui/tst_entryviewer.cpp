@@ -703,7 +703,8 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+0 after zooming in") << 2 << int(Qt::Key_0) << ctrl << 100;
         QTest::newRow("Ctrl+0 after zooming out") << -3 << int(Qt::Key_0) << ctrl << 100;
         QTest::newRow("+ without Ctrl") << 0 << int(Qt::Key_Plus) << int(Qt::NoModifier) << 100;
-        QTest::newRow("Ctrl+Alt+-") << 0 << int(Qt::Key_Minus) << int(ctrl | Qt::AltModifier) << 100;
+        QTest::newRow("Ctrl+Alt+-")
+            << 0 << int(Qt::Key_Minus) << int(ctrl | Qt::AltModifier) << 100;
         QTest::newRow("in at the largest") << 20 << int(Qt::Key_Equal) << ctrl << 300;
         QTest::newRow("out at the smallest") << -20 << int(Qt::Key_Minus) << ctrl << 50;
     }

@@ -93,11 +93,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("xdgDataHome");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("XDG_DATA_HOME set") << "/data/me" << "/home/me" << "/data/me/quorvel";
-        QTest::newRow("unset") << "" << "/home/me" << "/home/me/.local/share/quorvel";
-        QTest::newRow("relative: ignored") << "data" << "/home/me"
+        QTest::newRow("XDG_DATA_HOME set") << "/data/me"
+                                           << "/home/me"
+                                           << "/data/me/quorvel";
+        QTest::newRow("unset") << ""
+                               << "/home/me"
+                               << "/home/me/.local/share/quorvel";
+        QTest::newRow("relative: ignored") << "data"
+                                           << "/home/me"
                                            << "/home/me/.local/share/quorvel";
-        QTest::newRow("trailing slash") << "/data/me/" << "" << "/data/me/quorvel";
+        QTest::newRow("trailing slash") << "/data/me/"
+                                        << ""
+                                        << "/data/me/quorvel";
     }
 
     void location()
@@ -123,8 +130,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(folder).permissions(), ownerOnly(true));
         QCOMPARE(QFileInfo(settingsFile(folder)).permissions(), ownerOnly(false));
         QCOMPARE(QFileInfo(dataFile(folder)).permissions(), ownerOnly(false));
-        QCOMPARE(entriesIn(folder), QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini",
-                                                 "vestridic.chm"}));
+        QCOMPARE(entriesIn(folder),
+                 QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini", "vestridic.chm"}));
         QCOMPARE(QFileInfo(QDir(folder).filePath("vestridic.chm")).symLinkTarget(),
                  m_files.helpFile);
         verifyOwnCatalogue(folder);
@@ -198,8 +205,8 @@ private Q_SLOTS:
                                                         QFileDevice::ReadOther);
 
         QCOMPARE(UserFolder::prepare(folder, m_files), UserFolder::Catalogue::Made);
-        QCOMPARE(entriesIn(folder), QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini",
-                                                 "vestridic.chm"}));
+        QCOMPARE(entriesIn(folder),
+                 QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini", "vestridic.chm"}));
         verifyOwnCatalogue(folder);
         QVERIFY(TestCatalogue::readPassword(folder) != QStringLiteral("OldKeyOfACopy"));
         QVERIFY(readAll(settingsFile(folder)).contains("History=一心;yi xin\r\n"));

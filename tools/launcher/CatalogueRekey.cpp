@@ -73,7 +73,8 @@ private:
 void CatalogueRekey::rekey(const QString &path, const QByteArray &oldKey, const QByteArray &newKey)
 {
     if (oldKey.isEmpty() || newKey.isEmpty())
-        throw CatalogueError::inFile(path, QStringLiteral("an empty key would leave it unencrypted"));
+        throw CatalogueError::inFile(path,
+                                     QStringLiteral("an empty key would leave it unencrypted"));
     KeyedFile file(path);
     file.key(oldKey);
     file.proveKey(QStringLiteral("the template's key does not open it"));

@@ -40,7 +40,9 @@ QByteArray native(const QString &path)
 
 bool entryExists(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::lstat(native(path).constData(), &info) == 0;
 }
 
@@ -107,8 +109,9 @@ QByteArray templateKey(const QString &settingsFile)
     if (!QFileInfo::exists(settingsFile))
         throw CatalogueError::inFile(settingsFile, QStringLiteral("the catalogue template's key "
                                                                   "is not installed"));
-    const QString key = IniFile(settingsFile).readString(TAppConfig::SystemSection(),
-                                                         TAppConfig::PasswordKey(), QString());
+    const QString key =
+        IniFile(settingsFile)
+            .readString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(), QString());
     if (key.isEmpty())
         throw CatalogueError::inFile(settingsFile, QStringLiteral("holds no key"));
     return key.toUtf8();
@@ -133,15 +136,15 @@ QString copyTemplate(const QString &folder, const QString &catalogueTemplate)
 {
     QFile source(catalogueTemplate);
     if (!source.open(QIODevice::ReadOnly))
-        throw CatalogueError::inFile(catalogueTemplate,
-                                     QStringLiteral("cannot read the catalogue template: %1")
-                                         .arg(source.errorString()));
+        throw CatalogueError::inFile(
+            catalogueTemplate,
+            QStringLiteral("cannot read the catalogue template: %1").arg(source.errorString()));
     QTemporaryFile copy(QDir(folder).filePath(QLatin1String(UserFolder::TemporaryPrefix) +
                                               QStringLiteral("XXXXXX")));
     copy.setAutoRemove(false);
     if (!copy.open())
-        throw CatalogueError::inFile(folder, QStringLiteral("cannot create a file: %1")
-                                                 .arg(copy.errorString()));
+        throw CatalogueError::inFile(
+            folder, QStringLiteral("cannot create a file: %1").arg(copy.errorString()));
     const QString path = copy.fileName();
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
@@ -200,9 +203,9 @@ void makeCatalogue(const QString &folder, const InstalledFiles &installed)
         writePassword(dir.filePath(QLatin1String(CatalogueWriter::SettingsFileName)), password);
         // Never over an existing file (Qt renames without replacing).
         if (!QFile::rename(copy, dir.filePath(QLatin1String(CatalogueWriter::DataFileName))))
-            throw CatalogueError::inFile(copy, QStringLiteral("cannot rename it to %1")
-                                                   .arg(QLatin1String(
-                                                       CatalogueWriter::DataFileName)));
+            throw CatalogueError::inFile(copy,
+                                         QStringLiteral("cannot rename it to %1")
+                                             .arg(QLatin1String(CatalogueWriter::DataFileName)));
         syncToDisk(folder);
     } catch (...) {
         removeWithJournals(copy);

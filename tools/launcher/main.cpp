@@ -34,10 +34,18 @@ InstalledFiles installedFiles()
             QDir(dataDir).filePath(QLatin1String(UserFolder::HelpFileName))};
 }
 
+bool hasDisplay()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
 // Runs only when something went wrong: a desktop start has no terminal to read.
 int fail(int argc, char *argv[], const QString &message)
 {
     QTextStream(stderr) << "quorvel-launch: " << message << Qt::endl;
+    if (!hasDisplay())
+        return 1;
     QApplication app(argc, argv);
     QMessageBox::critical(nullptr, QStringLiteral("Quorvel"),
                           QStringLiteral("无法准备用户词库，系统无法运行！\n\n") + message);
