@@ -4,13 +4,17 @@ set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR Dravenko)
 set(CPACK_PACKAGE_CONTACT "Quorvel developers <developers@dravenko.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dictionary of Chinese idioms")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quorvel is a desktop dictionary of Chinese idioms (chengyu). Browse the idioms by \
-category, or find them as you type by the idiom, by its toneless pinyin or by words of its \
-meaning, read and copy each entry, and keep idioms of your own in a personal dictionary.\n\
-The package holds the program, the catalogue builder quorvel-catalog, the help and the bundled \
-catalogue (CC-CEDICT idioms with Chinese explanations from cnchar-data), from which each user's \
-own encrypted catalogue is made on the first start.")
+# Lines of the extended description as dpkg shows them (under 80 characters each).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Quorvel is a desktop dictionary of Chinese idioms (chengyu). Browse the idioms"
+    "by category, or find them as you type by the idiom, by its toneless pinyin or"
+    "by words of its meaning, read and copy each entry, and keep idioms of your own"
+    "in a personal dictionary."
+    "."
+    "The package holds the program, the catalogue builder quorvel-catalog, the help"
+    "and the bundled catalogue (CC-CEDICT idioms with Chinese explanations from"
+    "cnchar-data), from which each user's own encrypted catalogue is made on the"
+    "first start.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -96,11 +96,14 @@ env HOME="$home" XDG_DATA_HOME="$stage/data" QUORVEL_STANDIN_LOG="$log" \
 
 # Without a template the launcher stops with a message and starts nothing.
 rm "$prefix/share/quorvel/catalogue-template.dat" "$log"
-if env HOME="$stage/other" QUORVEL_STANDIN_LOG="$log" QT_QPA_PLATFORM=minimal \
-    timeout 5 "$prefix/libexec/quorvel/quorvel-launch" 2>/dev/null </dev/null; then
+# (No display: the reason goes to the error output only, no box waits for a click.)
+if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$stage/other" \
+    QUORVEL_STANDIN_LOG="$log" timeout 20 "$prefix/libexec/quorvel/quorvel-launch" \
+    2>"$stage/reason" </dev/null; then
     fail "a start without a template succeeded"
 fi
 [ ! -e "$log" ] || fail "the program was started without a catalogue"
+grep -q "catalogue-template.dat" "$stage/reason" || fail "no reason given: $(cat "$stage/reason")"
 [ ! -e "$stage/other/.local/share/quorvel/vestri.dat" ] || fail "a catalogue without a template"
 
 if [ "$failures" -ne 0 ]; then
