@@ -53,8 +53,8 @@ struct Measure
 class LineBuilder
 {
 public:
-    LineBuilder(const EntryDocument &document, qreal textWidth)
-        : m_document(document), m_textWidth(textWidth)
+    LineBuilder(const EntryDocument &document, qreal textWidth, qreal zoom)
+        : m_document(document), m_textWidth(textWidth), m_zoom(zoom)
     {
     }
 
@@ -104,7 +104,8 @@ private:
 
     void placeBullet(int index, const EntryItem &item)
     {
-        const int imageWidth = item.imageSize.width();
+        const qreal imageWidth = item.imageSize.width() * m_zoom;
+        const qreal imageHeight = item.imageSize.height() * m_zoom;
         if (lineHasContent() && imageWidth > room())
             breakLine();
         EntryFragment fragment;
@@ -112,12 +113,15 @@ private:
         fragment.start = 0;
         fragment.end = 1;
         fragment.width = imageWidth;
-        add(std::move(fragment), imageWidth + EntryLayout::bulletGap, item.imageSize.height(), 0);
+        fragment.height = imageHeight;
+        add(std::move(fragment), imageWidth + EntryLayout::bulletGap * m_zoom, imageHeight, 0);
     }
 
     void placeText(int index, const EntryItem &item)
     {
-        const QFont font = EntryTextStyles::font(item.style);
+        QFont font = EntryTextStyles::font(item.style);
+        if (m_zoom != 1)
+            font.setPointSizeF(font.pointSizeF() * m_zoom);
         const Measure measure(item.text, font);
         int from = 0;
         while (from < measure.last()) {
@@ -180,6 +184,7 @@ private:
 
     const EntryDocument &m_document;
     qreal m_textWidth = 0;
+    qreal m_zoom = 1;
     QList<EntryLine> m_lines;
     EntryLine m_line;
     qreal m_x = 0;
@@ -207,8 +212,8 @@ CharRange selectedPart(const EntryFragment &fragment, EntryPosition from, EntryP
 void drawBullet(QPainter &painter, const EntryFragment &fragment, const EntryLine &line,
                 const EntryItem &item, bool selected, const QPalette &palette)
 {
-    const QRectF box(fragment.left, line.baseline() - item.imageSize.height(),
-                     item.imageSize.width(), item.imageSize.height());
+    const QRectF box(fragment.left, line.baseline() - fragment.height, fragment.width,
+                     fragment.height);
     item.image.paint(&painter, box.toAlignedRect());
     if (selected) {
         QColor highlight = palette.color(QPalette::Highlight);
@@ -244,10 +249,10 @@ qreal EntryLine::right() const
     return fragments.constLast().left + fragments.constLast().width;
 }
 
-void EntryLayout::build(const EntryDocument &document, int viewWidth)
+void EntryLayout::build(const EntryDocument &document, int viewWidth, qreal zoom)
 {
     m_textWidth = std::max(0, viewWidth - leftMargin - rightMargin);
-    m_lines = LineBuilder(document, m_textWidth).run();
+    m_lines = LineBuilder(document, m_textWidth, zoom).run();
 }
 
 void EntryLayout::clear()

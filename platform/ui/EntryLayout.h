@@ -22,6 +22,7 @@ struct EntryFragment
     int end = 0;
     qreal left = 0;
     qreal width = 0;
+    qreal height = 0;                  // a bullet's picture; text takes its height from its line
     std::shared_ptr<QTextLayout> text; // the shaped characters; null for a bullet
 };
 
@@ -50,8 +51,9 @@ public:
     static constexpr int lineSpacing = 2;
     static constexpr int bulletGap = 4; // between a bullet and the title beside it
 
-    // viewWidth is the whole client width; the text gets it less both margins.
-    void build(const EntryDocument &document, int viewWidth);
+    // viewWidth is the whole client width; the text gets it less both margins. zoom scales the
+    // fonts and the pictures (1 is their own size); the margins stay.
+    void build(const EntryDocument &document, int viewWidth, qreal zoom = 1);
     void clear();
 
     [[nodiscard]] const QList<EntryLine> &lines() const { return m_lines; }

@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qui {
 
@@ -31,6 +34,32 @@ bool isCopyKey(const QKeyEvent *event)
     const bool key = event->key() == Qt::Key_C || event->key() == Qt::Key_Insert;
     return key && plainModifiers(event) == Qt::ControlModifier;
 }
+
+enum class ZoomKey { None, In, Out, Reset };
+
+// Shift and the keypad are ignored: "+" needs Shift on many keyboards, and Ctrl+= is the same
+// key without it.
+ZoomKey zoomKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = plainModifiers(event) & ~Qt::ShiftModifier;
+    if (modifiers != Qt::ControlModifier)
+        return ZoomKey::None;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return ZoomKey::In;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        return ZoomKey::Out;
+    case Qt::Key_0:
+    case Qt::Key_ParenRight:
+        return ZoomKey::Reset;
+    default:
+        return ZoomKey::None;
+    }
+}
+
+constexpr int wheelStep = 120; // one notch of a common mouse wheel
 
 } // namespace
 
@@ -100,8 +129,47 @@ void EntryViewer::AddTextBlock(const QString &text, int style)
 void EntryViewer::relayout()
 {
     m_layoutWidth = viewport()->width();
-    m_layout.build(m_document, m_layoutWidth);
+    m_layout.build(m_document, m_layoutWidth, m_zoomPercent / 100.0);
     updateScrollRange();
+}
+
+void EntryViewer::ZoomIn()
+{
+    zoomBySteps(1);
+}
+
+void EntryViewer::ZoomOut()
+{
+    zoomBySteps(-1);
+}
+
+void EntryViewer::ResetZoom()
+{
+    setZoomPercent(100);
+}
+
+void EntryViewer::zoomBySteps(int steps)
+{
+    const auto current = std::find(std::begin(ZoomSteps), std::end(ZoomSteps), m_zoomPercent);
+    const auto index = std::clamp<std::ptrdiff_t>(
+        std::distance(std::begin(ZoomSteps), current) + steps, 0, std::size(ZoomSteps) - 1);
+    setZoomPercent(ZoomSteps[index]);
+}
+
+// The text at the top of the view stays there, as near as the new line heights allow.
+void EntryViewer::setZoomPercent(int percent)
+{
+    if (percent == m_zoomPercent)
+        return;
+    const qreal oldHeight = m_layout.height();
+    const int oldOffset = verticalScrollBar()->value();
+    m_zoomPercent = percent;
+    if (m_layoutWidth < 0)
+        return; // never formatted: the zoom applies to the first layout
+    relayout();
+    if (oldHeight > 0)
+        verticalScrollBar()->setValue(qRound(oldOffset * m_layout.height() / oldHeight));
+    viewport()->update();
 }
 
 void EntryViewer::updateScrollRange()
@@ -197,7 +265,7 @@ bool EntryViewer::event(QEvent *event)
     // Our keys win over window-wide shortcuts with the same keys while the viewer has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isSelectAllKey(key) || isCopyKey(key)) {
+        if (isSelectAllKey(key) || isCopyKey(key) || zoomKey(key) != ZoomKey::None) {
             event->accept();
             return true;
         }
@@ -282,7 +350,45 @@ void EntryViewer::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (handleZoomKey(event)) {
+        event->accept();
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool EntryViewer::handleZoomKey(const QKeyEvent *event)
+{
+    switch (zoomKey(event)) {
+    case ZoomKey::In:
+        ZoomIn();
+        return true;
+    case ZoomKey::Out:
+        ZoomOut();
+        return true;
+    case ZoomKey::Reset:
+        ResetZoom();
+        return true;
+    case ZoomKey::None:
+        break;
+    }
+    return false;
+}
+
+void EntryViewer::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_wheelZoomDelta = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Fine-grained wheels and touchpads send small deltas: a step once they add up to a notch.
+    m_wheelZoomDelta += event->angleDelta().y();
+    const int steps = m_wheelZoomDelta / wheelStep;
+    m_wheelZoomDelta -= steps * wheelStep;
+    if (steps != 0)
+        zoomBySteps(steps);
+    event->accept();
 }
 
 void EntryViewer::contextMenuEvent(QContextMenuEvent *event)

@@ -12,8 +12,12 @@ class QMenu;
 namespace qui {
 
 // The read-only entry viewer: shows a document of text items and bullets, lets the user select
-// it with the mouse and copies the selection as plain text. Items are only laid out by Format()
-// and when the width changes, never while painting.
+// it with the mouse and copies the selection as plain text. Items are only laid out by Format(),
+// when the width changes and when the zoom changes, never while painting.
+//
+// Zoom (Ctrl+wheel, Ctrl++ or Ctrl+=, Ctrl+-, Ctrl+0) scales the fonts and pictures in steps and
+// lays the entry out again; the document, the selection and so the copied text stay as they
+// are.
 class EntryViewer : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -48,6 +52,13 @@ public:
     // The document position under a point of the viewport.
     [[nodiscard]] EntryPosition PositionAt(QPoint viewportPoint) const;
 
+    // The zoom in percent of the styles' own sizes: one of ZoomSteps, 100 at first.
+    [[nodiscard]] int ZoomPercent() const { return m_zoomPercent; }
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+    static constexpr int ZoomSteps[] = {50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
+
     [[nodiscard]] QMenu *PopupMenuRC() const { return m_popupMenuRC; }
     [[nodiscard]] QAction *miRCSelectAll() const { return m_selectAll; }
     [[nodiscard]] QAction *miRCCopy() const { return m_copy; }
@@ -68,6 +79,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -75,6 +87,9 @@ private:
     void relayout();
     void updateScrollRange();
     void dragSelectionTo(QPoint viewportPoint);
+    void setZoomPercent(int percent);
+    void zoomBySteps(int steps);
+    [[nodiscard]] bool handleZoomKey(const QKeyEvent *event);
 
     EntryDocument m_document;
     EntryLayout m_layout;
@@ -83,6 +98,8 @@ private:
     EntryPosition m_focus;
     bool m_hasSelection = false;
     bool m_selecting = false;
+    int m_zoomPercent = 100;
+    int m_wheelZoomDelta = 0; // wheel turned with Ctrl, not yet a whole step
     QMenu *m_popupMenuRC = nullptr;
     QAction *m_selectAll = nullptr;
     QAction *m_copy = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/EntryTextStyles.h"
 #include "platform/ui/EntryViewer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -8,9 +9,11 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using qui::EntryLayout;
 using qui::EntryPosition;
@@ -118,6 +121,14 @@ QPoint pointOf(const EntryViewer &viewer, EntryPosition position)
         }
     }
     return {};
+}
+
+void sendWheel(EntryViewer &viewer, int delta, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF centre = QRectF(viewer.viewport()->rect()).center();
+    QWheelEvent wheel(centre, viewer.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer.viewport(), &wheel);
 }
 
 } // namespace
@@ -672,6 +683,153 @@ private Q_SLOTS:
         viewer.Invalidate();
         QImage selected = viewer.viewport()->grab().toImage();
         QCOMPARE(QColor(selected.pixel(probe)), palette.color(QPalette::HighlightedText));
+    }
+
+    void zoomKeys_data()
+    {
+        QTest::addColumn<int>("stepsBefore");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("percent");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl++ typed with Shift")
+            << 0 << int(Qt::Key_Plus) << int(ctrl | Qt::ShiftModifier) << 110;
+        QTest::newRow("Ctrl+=") << 0 << int(Qt::Key_Equal) << ctrl << 110;
+        QTest::newRow("Ctrl and keypad +")
+            << 0 << int(Qt::Key_Plus) << int(ctrl | Qt::KeypadModifier) << 110;
+        QTest::newRow("Ctrl+-") << 0 << int(Qt::Key_Minus) << ctrl << 90;
+        QTest::newRow("Ctrl and keypad -")
+            << 0 << int(Qt::Key_Minus) << int(ctrl | Qt::KeypadModifier) << 90;
+        QTest::newRow("Ctrl+0 after zooming in") << 2 << int(Qt::Key_0) << ctrl << 100;
+        QTest::newRow("Ctrl+0 after zooming out") << -3 << int(Qt::Key_0) << ctrl << 100;
+        QTest::newRow("+ without Ctrl") << 0 << int(Qt::Key_Plus) << int(Qt::NoModifier) << 100;
+        QTest::newRow("Ctrl+Alt+-")
+            << 0 << int(Qt::Key_Minus) << int(ctrl | Qt::AltModifier) << 100;
+        QTest::newRow("in at the largest") << 20 << int(Qt::Key_Equal) << ctrl << 300;
+        QTest::newRow("out at the smallest") << -20 << int(Qt::Key_Minus) << ctrl << 50;
+    }
+
+    void zoomKeys()
+    {
+        QFETCH(int, stepsBefore);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, percent);
+        EntryViewer viewer;
+        buildSampleDocument(viewer);
+        viewer.show();
+        viewer.setFocus();
+        for (int i = 0; i < std::abs(stepsBefore); ++i)
+            stepsBefore > 0 ? viewer.ZoomIn() : viewer.ZoomOut();
+
+        QTest::keyClick(&viewer, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(viewer.ZoomPercent(), percent);
+    }
+
+    // A window-wide shortcut on the same key does not take it from the focused viewer.
+    void zoomKeysWinOverWindowShortcuts()
+    {
+        QWidget window;
+        auto *viewer = new EntryViewer(&window);
+        auto *other = new QAction(&window);
+        other->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+        window.addAction(other);
+        QSignalSpy triggered(other, &QAction::triggered);
+        buildSampleDocument(*viewer);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        viewer->setFocus();
+        viewer->ZoomIn();
+        QTest::keyClick(viewer, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(viewer->ZoomPercent(), 100);
+        QCOMPARE(triggered.count(), 0);
+    }
+
+    void ctrlWheelZooms_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("percent");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("one notch up") << QList<int>{120} << ctrl << 110;
+        QTest::newRow("one notch down") << QList<int>{-120} << ctrl << 90;
+        QTest::newRow("two notches at once") << QList<int>{240} << ctrl << 125;
+        QTest::newRow("half notches add up") << QList<int>{60, 60} << ctrl << 110;
+        QTest::newRow("half a notch") << QList<int>{60} << ctrl << 100;
+        QTest::newRow("up and back") << QList<int>{120, -120} << ctrl << 100;
+        QTest::newRow("without Ctrl") << QList<int>{120, 240} << int(Qt::NoModifier) << 100;
+    }
+
+    void ctrlWheelZooms()
+    {
+        QFETCH(QList<int>, deltas);
+        QFETCH(int, modifiers);
+        QFETCH(int, percent);
+        EntryViewer viewer;
+        buildSampleDocument(viewer);
+        viewer.show();
+        for (int delta : deltas)
+            sendWheel(viewer, delta, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(viewer.ZoomPercent(), percent);
+    }
+
+    void wheelWithoutCtrlStillScrolls()
+    {
+        EntryViewer viewer;
+        viewer.resize(300, 100);
+        for (int i = 0; i < 30; ++i)
+            viewer.AddTextFromNewLine(QStringLiteral("line"), textStyle);
+        viewer.Format();
+        viewer.show();
+        sendWheel(viewer, -120, Qt::NoModifier);
+        QVERIFY(viewer.verticalScrollBar()->value() > 0);
+        QCOMPARE(viewer.ZoomPercent(), 100);
+    }
+
+    // Zoom changes the sizes on the screen, never the document: the selection and the copied
+    // text stay as they were.
+    void zoomScalesTheLayoutNotTheText()
+    {
+        EntryViewer viewer;
+        viewer.resize(600, 400);
+        showEntry(viewer, m_images, QStringLiteral("一心一意"), QStringLiteral("yi xin yi yi"),
+                  QStringLiteral("形容做事专心。"), QStringLiteral("Y - yi"),
+                  QStringLiteral("他一心一意地工作。"));
+        viewer.show();
+        viewer.SelectAll();
+        const QString copied = viewer.SelectedText();
+        const qreal height = viewer.Layout().height();
+        const qreal bulletWidth = viewer.Layout().lines().constFirst().fragments.constFirst().width;
+        const QStringList lines = lineTexts(viewer);
+
+        for (int i = 0; i < 5; ++i)
+            viewer.ZoomIn();
+        QCOMPARE(viewer.ZoomPercent(), 200);
+        QCOMPARE(viewer.Layout().lines().constFirst().fragments.constFirst().width,
+                 2 * bulletWidth);
+        QVERIFY(viewer.Layout().height() > 1.7 * height);
+        QCOMPARE(lineTexts(viewer), lines);
+        QVERIFY(viewer.SelectionExists());
+        QCOMPARE(viewer.SelectedText(), copied);
+        viewer.CopyDef();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+
+        viewer.ResetZoom();
+        QCOMPARE(viewer.Layout().height(), height);
+        QCOMPARE(viewer.SelectedText(), copied);
+    }
+
+    // A zoom chosen before the first entry is shown applies to it.
+    void zoomBeforeTheFirstFormatApplies()
+    {
+        EntryViewer plain;
+        plain.resize(400, 300);
+        EntryViewer zoomed;
+        zoomed.resize(400, 300);
+        zoomed.ZoomIn();
+        showEntry(plain, m_images, "A", "p", "d", "", "e");
+        showEntry(zoomed, m_images, "A", "p", "d", "", "e");
+        QVERIFY(zoomed.Layout().height() > plain.Layout().height());
     }
 };
 

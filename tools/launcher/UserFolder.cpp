@@ -1,0 +1,271 @@
+#include "tools/launcher/UserFolder.h"
+
+#include "core/CmnAppConfig.h"
+#include "core/IniFile.h"
+#include "core/IniFileError.h"
+#include "tools/CatalogueError.h"
+#include "tools/CataloguePassword.h"
+#include "tools/CatalogueWriter.h"
+#include "tools/launcher/CatalogueRekey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qcat {
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void failWithErrno(const QString &path, const QString &what)
+{
+    throw CatalogueError::inFile(path, QStringLiteral("%1: %2").arg(what, systemError(errno)));
+}
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool entryExists(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(native(path).constData(), &info) == 0;
+}
+
+// The folder holds the user's key and idioms: made for its owner alone.
+void makeFolder(const QString &folder)
+{
+    const QString parent = QFileInfo(folder).path();
+    if (!QDir().mkpath(parent))
+        throw CatalogueError::inFile(parent, QStringLiteral("cannot make the directory"));
+    if (::mkdir(native(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
+        failWithErrno(folder, QStringLiteral("cannot make the directory"));
+    if (!QFileInfo(folder).isDir())
+        throw CatalogueError::inFile(folder, QStringLiteral("is not a directory"));
+}
+
+// Closes the descriptor, and so drops the lock, on every path out.
+class SetupLock
+{
+public:
+    explicit SetupLock(const QString &folder)
+    {
+        const QString path = QDir(folder).filePath(QLatin1String(UserFolder::LockFileName));
+        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (m_fd < 0)
+            failWithErrno(path, QStringLiteral("cannot open the lock"));
+        int rc = 0;
+        do
+            rc = ::flock(m_fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            failWithErrno(path, QStringLiteral("cannot lock"));
+    }
+    ~SetupLock() { ::close(m_fd); }
+    SetupLock(const SetupLock &) = delete;
+    SetupLock &operator=(const SetupLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+void removeWithJournals(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// What an interrupted set-up left: only ever files of our own prefix.
+void removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList left =
+        dir.entryList({QLatin1String(UserFolder::TemporaryPrefix) + QLatin1Char('*')},
+                      QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : left) {
+        if (!QFile::remove(dir.filePath(name)))
+            throw CatalogueError::inFile(dir.filePath(name),
+                                         QStringLiteral("cannot remove what an earlier set-up "
+                                                        "left"));
+    }
+}
+
+QByteArray templateKey(const QString &settingsFile)
+{
+    if (!QFileInfo::exists(settingsFile))
+        throw CatalogueError::inFile(settingsFile, QStringLiteral("the catalogue template's key "
+                                                                  "is not installed"));
+    const QString key =
+        IniFile(settingsFile)
+            .readString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(), QString());
+    if (key.isEmpty())
+        throw CatalogueError::inFile(settingsFile, QStringLiteral("holds no key"));
+    return key.toUtf8();
+}
+
+void syncToDisk(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failWithErrno(path, QStringLiteral("cannot open"));
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0) {
+        errno = error;
+        failWithErrno(path, QStringLiteral("cannot write to disk"));
+    }
+}
+
+// A copy of the template under a temporary name in the folder, readable by the user alone.
+QString copyTemplate(const QString &folder, const QString &catalogueTemplate)
+{
+    QFile source(catalogueTemplate);
+    if (!source.open(QIODevice::ReadOnly))
+        throw CatalogueError::inFile(
+            catalogueTemplate,
+            QStringLiteral("cannot read the catalogue template: %1").arg(source.errorString()));
+    QTemporaryFile copy(QDir(folder).filePath(QLatin1String(UserFolder::TemporaryPrefix) +
+                                              QStringLiteral("XXXXXX")));
+    copy.setAutoRemove(false);
+    if (!copy.open())
+        throw CatalogueError::inFile(
+            folder, QStringLiteral("cannot create a file: %1").arg(copy.errorString()));
+    const QString path = copy.fileName();
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && !source.atEnd()) {
+            removeWithJournals(path);
+            throw CatalogueError::inFile(catalogueTemplate, source.errorString());
+        }
+        if (copy.write(chunk) != chunk.size()) {
+            const QString reason = copy.errorString();
+            copy.close();
+            removeWithJournals(path);
+            throw CatalogueError::inFile(path, QStringLiteral("cannot write: %1").arg(reason));
+        }
+    }
+    if (!copy.flush()) {
+        copy.close();
+        removeWithJournals(path);
+        throw CatalogueError::inFile(path, QStringLiteral("cannot write"));
+    }
+    return path;
+}
+
+// The password goes in with the program's own settings-file rules: the history and any other
+// line of an existing file stay. The file holds the key in the clear: only its owner may read
+// it, whatever mode an earlier file had.
+void writePassword(const QString &iniPath, const QByteArray &password)
+{
+    if (!entryExists(iniPath)) {
+        const int fd = ::open(native(iniPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0)
+            failWithErrno(iniPath, QStringLiteral("cannot create"));
+        ::close(fd);
+    } else if (::chmod(native(iniPath).constData(), S_IRUSR | S_IWUSR) != 0) {
+        failWithErrno(iniPath, QStringLiteral("cannot make it private"));
+    }
+    try {
+        IniFile(iniPath).writeString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(),
+                                     QString::fromLatin1(password));
+    } catch (const IniFileError &error) {
+        throw CatalogueError::inFile(iniPath, error.message());
+    }
+    if (::chmod(native(iniPath).constData(), S_IRUSR | S_IWUSR) != 0)
+        failWithErrno(iniPath, QStringLiteral("cannot make it private"));
+}
+
+void makeCatalogue(const QString &folder, const InstalledFiles &installed)
+{
+    const QDir dir(folder);
+    const QByteArray oldKey = templateKey(installed.templateSettings);
+    const QString copy = copyTemplate(folder, installed.catalogueTemplate);
+    try {
+        const QByteArray password = CataloguePassword::generate();
+        CatalogueRekey::rekey(copy, oldKey, password);
+        syncToDisk(copy);
+        writePassword(dir.filePath(QLatin1String(CatalogueWriter::SettingsFileName)), password);
+        // Never over an existing file (Qt renames without replacing).
+        if (!QFile::rename(copy, dir.filePath(QLatin1String(CatalogueWriter::DataFileName))))
+            throw CatalogueError::inFile(copy,
+                                         QStringLiteral("cannot rename it to %1")
+                                             .arg(QLatin1String(CatalogueWriter::DataFileName)));
+        syncToDisk(folder);
+    } catch (...) {
+        removeWithJournals(copy);
+        throw;
+    }
+}
+
+// The folder's help is a link to the installed file, so that it follows the package's updates.
+// A file of the user's own in its place is left alone.
+void linkHelp(const QString &folder, const QString &helpFile)
+{
+    if (helpFile.isEmpty() || !QFileInfo::exists(helpFile))
+        return;
+    const QString link = QDir(folder).filePath(QLatin1String(UserFolder::HelpFileName));
+    const QFileInfo current(link);
+    if (current.isSymLink() && current.symLinkTarget() == QFileInfo(helpFile).absoluteFilePath())
+        return;
+    if (entryExists(link) && !current.isSymLink())
+        return;
+    const QString fresh =
+        QDir(folder).filePath(QLatin1String(UserFolder::TemporaryPrefix) + QStringLiteral("help"));
+    ::unlink(native(fresh).constData());
+    if (::symlink(native(helpFile).constData(), native(fresh).constData()) != 0)
+        failWithErrno(link, QStringLiteral("cannot link the help file"));
+    if (::rename(native(fresh).constData(), native(link).constData()) != 0) {
+        const int error = errno;
+        ::unlink(native(fresh).constData());
+        errno = error;
+        failWithErrno(link, QStringLiteral("cannot link the help file"));
+    }
+}
+
+} // namespace
+
+QString UserFolder::location(const QString &xdgDataHome, const QString &home)
+{
+    QString base = xdgDataHome;
+    if (base.isEmpty() || QDir::isRelativePath(base)) {
+        if (home.isEmpty() || QDir::isRelativePath(home))
+            throw CatalogueError(QStringLiteral("neither XDG_DATA_HOME nor HOME names an "
+                                                "absolute directory"));
+        base = QDir(home).filePath(QStringLiteral(".local/share"));
+    }
+    return QDir::cleanPath(QDir(base).filePath(QLatin1String(FolderName)));
+}
+
+UserFolder::Catalogue UserFolder::prepare(const QString &folder, const InstalledFiles &installed)
+{
+    makeFolder(folder);
+    Catalogue result = Catalogue::Kept;
+    {
+        const SetupLock lock(folder);
+        removeLeftovers(folder);
+        if (!entryExists(QDir(folder).filePath(QLatin1String(CatalogueWriter::DataFileName)))) {
+            makeCatalogue(folder, installed);
+            result = Catalogue::Made;
+        }
+        linkHelp(folder, installed.helpFile);
+    }
+    return result;
+}
+
+} // namespace qcat
