@@ -6,12 +6,10 @@
 // Environment: QUORVEL_BENCH_DIR  the root of the generated catalogues (quorvel-bench-catalogue)
 
 #include "bench/BenchSupport.h"
-#include "core/CmnAppContext.h"
+#include "bench/WindowSearch.h"
 #include "data/CmnParameters.h"
 #include "platform/ui/Application.h"
-#include "ui/main/WinMain.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -67,20 +65,8 @@ struct Catalogue
 
 void searchInTheWindow(benchmark::State &state, const Catalogue *catalogue, const Form *form)
 {
-    QDir::setCurrent(catalogue->dir);
-    TMainForm window;
-    if (!window.FormCreate()) {
-        state.SkipWithError("the window did not start");
-        return;
-    }
-    window.SearchKind = form->kind;
-    {
-        const QSignalBlocker quiet(window.ComboBoxInput);
-        window.ComboBoxInput->setEditText(QString::fromUtf8(form->input));
-    }
-    for (auto _ : state)
-        window.RunSearch();
-    delete AppContext;
+    BenchSupport::searchInTheWindow(state, catalogue->dir, form->kind,
+                                    QString::fromUtf8(form->input));
 }
 
 void plainPrefixBare(benchmark::State &state, const Catalogue *catalogue, const Form *form)

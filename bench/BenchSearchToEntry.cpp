@@ -8,12 +8,10 @@
 //                                  (optional; its benchmarks are skipped without it)
 
 #include "bench/BenchSupport.h"
-#include "core/CmnAppContext.h"
+#include "bench/WindowSearch.h"
 #include "data/CmnParameters.h"
 #include "platform/ui/Application.h"
-#include "ui/main/WinMain.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -45,24 +43,10 @@ struct Catalogue
     sqlite3 *bare = nullptr;
 };
 
-// The window is started in the catalogue's directory as the program would be, and its search
-// run again and again for the same input.
 void searchInTheWindow(benchmark::State &state, const Catalogue *catalogue, const Search *search)
 {
-    QDir::setCurrent(catalogue->dir);
-    TMainForm window;
-    if (!window.FormCreate()) {
-        state.SkipWithError("the window did not start");
-        return;
-    }
-    window.SearchKind = search->kind;
-    {
-        const QSignalBlocker quiet(window.ComboBoxInput);
-        window.ComboBoxInput->setEditText(QString::fromUtf8(search->input));
-    }
-    for (auto _ : state)
-        window.RunSearch();
-    delete AppContext;
+    BenchSupport::searchInTheWindow(state, catalogue->dir, search->kind,
+                                    QString::fromUtf8(search->input));
 }
 
 void searchBare(benchmark::State &state, const Catalogue *catalogue, const Search *search)
