@@ -1,9 +1,7 @@
 #include "data/MeaningPrefilter.h"
 
-#include "data/CmnDBAccess.h"
 #include "data/CmnParameters.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ResultSet.h"
 
 #include <QSet>
 #include <algorithm>
@@ -40,24 +38,21 @@ DescriptionCopy &cache()
     return copy;
 }
 
-bool load(qdb::Connection *connection, DescriptionCopy &copy)
+// Read straight from a reader, not through a result set: the whole table at once, in a few
+// milliseconds where building its rows would take a quarter of a second at 32,000 idioms.
+void load(qdb::Connection *connection, DescriptionCopy &copy)
 {
-    TDBAccess access(connection);
-    const ResultSetPtr rows = access.OpenQuery(
-        QStringLiteral("select ItemID, Description from Item where Description is not null"));
-    if (!rows)
-        return false;
     DescriptionCopy loaded;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        loaded.starts.append(loaded.texts.size());
-        loaded.ids.append(rows->FieldByName(QStringLiteral("ItemID")).AsInteger());
-        loaded.texts.append(
-            asciiLower(rows->FieldByName(QStringLiteral("Description")).AsString().toUtf8()));
-        loaded.texts.append('\0');
-    }
+    connection->ForEachRow(
+        QStringLiteral("select ItemID, Description from Item where Description is not null"),
+        [&loaded](const QList<QByteArrayView> &columns) {
+            loaded.starts.append(loaded.texts.size());
+            loaded.ids.append(columns.at(0).toInt());
+            loaded.texts.append(asciiLower(columns.at(1).toByteArray()));
+            loaded.texts.append('\0');
+        });
     loaded.engine = connection->engine();
     copy = std::move(loaded);
-    return true;
 }
 
 const DescriptionCopy *currentCopy(qdb::Connection *connection)
@@ -67,8 +62,7 @@ const DescriptionCopy *currentCopy(qdb::Connection *connection)
     const std::shared_ptr<qdb::Engine> engine = connection->engine();
     if (engine && copy.engine.lock() == engine && copy.stamp == stamp)
         return &copy;
-    if (!load(connection, copy))
-        return nullptr;
+    load(connection, copy);
     copy.stamp = stamp;
     return &copy;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Engine.h"
 
 #include <sqlite3.h>
@@ -52,6 +53,34 @@ void Connection::BeginTrans()
 void Connection::CommitTrans()
 {
     execOnWriter(m_engine, "COMMIT");
+}
+
+void Connection::ForEachRow(const QString &sql,
+                            const std::function<void(const QList<QByteArrayView> &)> &visit)
+{
+    if (!m_engine)
+        throw Error(QStringLiteral("The connection is not open"));
+    const std::unique_ptr<ReaderLease> reader = m_engine->acquireReader();
+    const QByteArray text = toSqliteDialect(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(reader->get(), text.constData(), int(text.size()), &stmt, nullptr) !=
+        SQLITE_OK)
+        throw Error(reader->lastError());
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(stmt,
+                                                                               &sqlite3_finalize);
+    const int columnCount = sqlite3_column_count(stmt);
+    QList<QByteArrayView> columns(columnCount);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < columnCount; ++i) {
+            const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            columns[i] =
+                bytes ? QByteArrayView(bytes, sqlite3_column_bytes(stmt, i)) : QByteArrayView();
+        }
+        visit(columns);
+    }
+    if (rc != SQLITE_DONE)
+        throw Error(reader->lastError());
 }
 
 // data_version moves with the commits of other connections only, total_changes with those of

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -49,6 +52,12 @@ public:
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+
+    // Runs a query to its end on a reader of its own and hands every row to visit as the UTF-8
+    // texts of its columns (a null is a null QByteArrayView), valid during the call only. For
+    // reading a whole table at once without building a result set. Throws qdb::Error.
+    void ForEachRow(const QString &sql,
+                    const std::function<void(const QList<QByteArrayView> &columns)> &visit);
 
     // A number that changes whenever the catalogue may have changed: a commit of this program's
     // writer or of any other connection or process. Throws qdb::Error when closed.
