@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -100,9 +101,14 @@ private:
 
     static void wheel(qui::DBGrid *grid, int delta)
     {
-        QWheelEvent event(QPointF(5, 5), grid->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(grid->viewport(), &event);
+        wheelOver(grid->viewport(), QPoint(0, delta), Qt::NoScrollPhase);
+    }
+
+    static void wheelOver(QWidget *target, QPoint distance, Qt::ScrollPhase phase)
+    {
+        QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), distance,
+                          Qt::NoButton, Qt::NoModifier, phase, false);
+        QApplication::sendEvent(target, &event);
     }
 
     // Changes the catalogue behind the program's back, as another tool would.
@@ -321,6 +327,54 @@ private Q_SLOTS:
         QTest::keyClick(window->DBGridWord, Qt::Key_Down);
         QCOMPARE(items->RecNo(), 3);
         QVERIFY(entryText(*window).contains(QStringLiteral("'一'字长蛇阵")));
+    }
+
+    void onlyTheVerticalWheelMovesTheList_data()
+    {
+        QTest::addColumn<QString>("over"); // "list" or "scroll bar"
+        QTest::addColumn<QPoint>("distance");
+        QTest::addColumn<Qt::ScrollPhase>("phase");
+        QTest::addColumn<int>("moved");
+
+        QTest::newRow("notch towards the user")
+            << "list" << QPoint(0, -120) << Qt::NoScrollPhase << 1;
+        QTest::newRow("notch away") << "list" << QPoint(0, 120) << Qt::NoScrollPhase << -1;
+        QTest::newRow("no distance counts as away")
+            << "list" << QPoint(0, 0) << Qt::NoScrollPhase << -1;
+        QTest::newRow("touchpad scrolling") << "list" << QPoint(0, -15) << Qt::ScrollUpdate << 1;
+        QTest::newRow("touchpad scroll begins") << "list" << QPoint(0, 0) << Qt::ScrollBegin << 0;
+        QTest::newRow("touchpad scroll ends") << "list" << QPoint(0, 0) << Qt::ScrollEnd << 0;
+        QTest::newRow("sideways") << "list" << QPoint(-120, 0) << Qt::NoScrollPhase << 0;
+        QTest::newRow("notch over the scroll bar")
+            << "scroll bar" << QPoint(0, -120) << Qt::NoScrollPhase << 1;
+        QTest::newRow("three notches over the scroll bar")
+            << "scroll bar" << QPoint(0, 360) << Qt::NoScrollPhase << -1;
+    }
+
+    void onlyTheVerticalWheelMovesTheList()
+    {
+        QFETCH(QString, over);
+        QFETCH(QPoint, distance);
+        QFETCH(Qt::ScrollPhase, phase);
+        QFETCH(int, moved);
+        QVERIFY(!TestCatalogue::buildFrom(m_dir->path(), TestCatalogue::generated(250)).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        clickNode(*window, window->TreeViewCatalog->topLevelItem(0));
+        qdb::ResultSet *items = window->CatalogItems.get();
+        QVERIFY(items);
+        items->MoveBy(5);
+        QCOMPARE(items->RecNo(), 5);
+        QScrollBar *bar = window->DBGridWord->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+        const int scrolled = bar->value();
+
+        wheelOver(over == QLatin1String("list") ? window->DBGridWord->viewport() : bar, distance,
+                  phase);
+
+        QCOMPARE(items->RecNo(), 5 + moved);
+        QCOMPARE(window->DBGridWord->currentIndex().row(), 5 + moved);
+        QCOMPARE(bar->value(), scrolled); // the list's own scrolling did not run
     }
 
     void viewButtonsSwitchModesAndKeepResults()

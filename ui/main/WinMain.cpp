@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -470,14 +471,33 @@ void TMainForm::InstallGridWndProc(qui::DBGrid *grid)
 {
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
+    grid->verticalScrollBar()->installEventFilter(this);
 }
 
-// One row per wheel event, whatever its distance; the list's own scrolling never runs.
+namespace {
+
+// The vertical wheel, whatever its distance (none included). A touchpad's events that only begin
+// or end a scroll carry no distance and are no wheel turn; a sideways scroll is not vertical.
+bool isVerticalWheel(const QWheelEvent *wheel)
+{
+    if (wheel->phase() == Qt::ScrollBegin || wheel->phase() == Qt::ScrollEnd)
+        return false;
+    const QPoint distance = wheel->angleDelta();
+    return distance.y() != 0 || distance.x() == 0;
+}
+
+} // namespace
+
+// One row per vertical wheel event, whatever its distance, also over the list's scroll bar; the
+// list's own scrolling never runs for it. Every other event, sideways scrolling among them, goes
+// on to the list.
 bool TMainForm::GridWndProc(qui::DBGrid *grid, QEvent *event)
 {
     if (event->type() != QEvent::Wheel)
         return false;
     const auto *wheel = static_cast<QWheelEvent *>(event);
+    if (!isVerticalWheel(wheel))
+        return false;
     qui::DataSource *source = grid->GetDataSource();
     if (qdb::ResultSet *items = source ? source->DataSet() : nullptr)
         items->MoveBy(wheel->angleDelta().y() < 0 ? 1 : -1);
@@ -492,7 +512,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         // A list shown again after the other view mode (or laid out late) gets its width now.
         if (watched == grid && event->type() == QEvent::Resize)
             SetColumnWidth(grid);
-        if (watched == grid || watched == grid->viewport())
+        if (watched == grid || watched == grid->viewport() || watched == grid->verticalScrollBar())
             return GridWndProc(grid, event);
     }
     if (watched == TreeViewCatalog->viewport() && event->type() == QEvent::MouseButtonRelease &&
