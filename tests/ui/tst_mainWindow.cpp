@@ -377,6 +377,32 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), scrolled); // the list's own scrolling did not run
     }
 
+    // A click on the tree where there is no node keeps the selected category, and lists its
+    // idioms again.
+    void clickOnEmptySpaceKeepsTheSelection()
+    {
+        QVERIFY(!TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv")).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        QTreeWidget *tree = window->TreeViewCatalog;
+        QTreeWidgetItem *number = findNode(tree, QStringLiteral("数目"));
+        clickNode(*window, number);
+        tree->expandAll();
+        QTreeWidgetItem *one = findNode(tree, QStringLiteral("一"));
+        clickNode(*window, one);
+        window->CatalogItems->MoveBy(2);
+        const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 3);
+        QVERIFY(!tree->indexAt(empty).isValid());
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
+
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{one});
+        QCOMPARE(tree->currentItem(), one);
+        QCOMPARE(listNames(window->DBGridWord).size(), 4);
+        QCOMPARE(window->CatalogItems->RecNo(), 0); // listed again, from its first row
+    }
+
     void viewButtonsSwitchModesAndKeepResults()
     {
         QVERIFY(!TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv")).isEmpty());

@@ -515,6 +515,12 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         if (watched == grid || watched == grid->viewport() || watched == grid->verticalScrollBar())
             return GridWndProc(grid, event);
     }
+    if (watched == TreeViewCatalog->viewport() && PressOnEmptySpace(event)) {
+        // The view would clear its selection, and the click would then list nothing: the
+        // selected category stays, and the click lists its idioms again.
+        TreeViewCatalog->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
     if (watched == TreeViewCatalog->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         TreeViewCatalogClick();
@@ -525,6 +531,14 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             SpeedButtonSearchClick(); // ComboBoxInputKeyUp
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::PressOnEmptySpace(QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+    return !TreeViewCatalog->indexAt(at).isValid();
 }
 
 void TMainForm::SetColumnWidth(qui::DBGrid *grid)
