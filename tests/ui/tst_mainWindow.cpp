@@ -111,6 +111,34 @@ private:
         QApplication::sendEvent(target, &event);
     }
 
+    // Where Tab takes the focus from the given part, as names of the window's parts, until the
+    // focus comes back to it (at most ten presses).
+    static QStringList tabOrderFrom(TMainForm &window, QWidget *first)
+    {
+        const auto nameOf = [&window](const QWidget *widget) {
+            if (widget == window.ComboBoxInput || window.ComboBoxInput->isAncestorOf(widget))
+                return QStringLiteral("input");
+            if (widget == window.TreeViewCatalog)
+                return QStringLiteral("tree");
+            if (widget == window.DBGridWord)
+                return QStringLiteral("idioms");
+            if (widget == window.RichView)
+                return QStringLiteral("viewer");
+            return widget ? QString::fromLatin1(widget->metaObject()->className()) +
+                                QLatin1Char(':') + widget->toolTip() + widget->objectName()
+                          : QStringLiteral("none");
+        };
+        first->setFocus(Qt::TabFocusReason);
+        QStringList order{nameOf(QApplication::focusWidget())};
+        for (int press = 0; press < 10; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << nameOf(QApplication::focusWidget());
+            if (order.last() == order.first())
+                break;
+        }
+        return order;
+    }
+
     // Changes the catalogue behind the program's back, as another tool would.
     bool alterCatalogue(const QString &password, const char *sql) const
     {
@@ -401,6 +429,22 @@ private Q_SLOTS:
         QCOMPARE(tree->currentItem(), one);
         QCOMPARE(listNames(window->DBGridWord).size(), 4);
         QCOMPARE(window->CatalogItems->RecNo(), 0); // listed again, from its first row
+    }
+
+    // The input box, the category tree, the idiom list and the viewer, each where its view mode
+    // shows it; no button of the search bar or the toolbar.
+    void tabOrder()
+    {
+        QVERIFY(!TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv")).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(tabOrderFrom(*window, window->TreeViewCatalog),
+                 QStringList({"tree", "idioms", "viewer", "tree"}));
+        window->ToolButtonMainItem->trigger();
+        QCOMPARE(tabOrderFrom(*window, window->ComboBoxInput),
+                 QStringList({"input", "viewer", "input"}));
     }
 
     void viewButtonsSwitchModesAndKeepResults()

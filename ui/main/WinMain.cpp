@@ -191,6 +191,7 @@ void TMainForm::createToolBar()
     ToolButtonMainSystem->setFixedSize(ToolButtonSize);
     ToolButtonMainSystem->setMenu(PopupMenu);
     ToolButtonMainSystem->setPopupMode(QToolButton::InstantPopup);
+    ToolButtonMainSystem->setFocusPolicy(Qt::NoFocus); // not in the tab order
     ToolBarSys->addWidget(ToolButtonMainSystem);
 }
 
@@ -221,6 +222,7 @@ void TMainForm::createSearchBar(QWidget *parent)
         button->setToolTip(hint);
         button->setIcon(QuorvelImages::speedButtonIcon(picture));
         button->setGeometry(QRect(QPoint(left, 6), SpeedButtonSize));
+        button->setFocusPolicy(Qt::NoFocus); // not in the tab order
         return button;
     };
     SpeedButtonSearch =
