@@ -171,24 +171,35 @@ Location locate(const QByteArray &bytes, const QList<Line> &lines, const QByteAr
     return location;
 }
 
+bool inQuotes(const QByteArray &bytes, Range value)
+{
+    if (value.end - value.begin < 2)
+        return false;
+    const char first = bytes[value.begin];
+    return (first == '"' || first == '\'') && bytes[value.end - 1] == first;
+}
+
 // A value in a pair of equal quotes is taken without them.
 Range withoutQuotes(const QByteArray &bytes, Range value)
 {
-    if (value.end - value.begin >= 2) {
-        const char first = bytes[value.begin];
-        if ((first == '"' || first == '\'') && bytes[value.end - 1] == first)
-            return Range{value.begin + 1, value.end - 1};
-    }
-    return value;
+    return inQuotes(bytes, value) ? Range{value.begin + 1, value.end - 1} : value;
 }
 
+// A value that reading would change, one with blanks around it or already in a pair of quotes,
+// goes into quotes that reading takes away again: what is written reads back the same.
 QByteArray oneLine(const QString &value)
 {
     QString line = value;
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QChar(u'\0'), QLatin1Char(' '));
-    return GbkCodec::encode(line);
+    const QByteArray bytes = GbkCodec::encode(line);
+    if (bytes.isEmpty())
+        return bytes;
+    const bool blankAround = isProfileSpace(bytes.front()) || isProfileSpace(bytes.back());
+    if (blankAround || inQuotes(bytes, Range{0, bytes.size()}))
+        return '"' + bytes + '"';
+    return bytes;
 }
 
 QByteArray withNewSection(const QByteArray &bytes, const QByteArray &section, const QByteArray &key,

@@ -18,6 +18,8 @@
 //
 // The file is replaced atomically on each write. Line breaks and NUL characters in a written
 // value are stored as blanks: a value is one line, and must not be able to add keys to the file.
+// A value that begins or ends with a blank, or that stands in a pair of quotes itself, is written
+// in double quotes, so that it reads back as it was written.
 class IniFile
 {
 public:

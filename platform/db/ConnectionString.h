@@ -12,9 +12,9 @@ struct ConnectionString
     QString dataSource; // the file, as a local path
     QString password;
 
-    // "Name=Value" pieces separated by ";"; names match without regard to case. The Windows path of
-    // "Data Source" has its backslashes turned into "/": on Windows the backslash is the separator
-    // the program appends before the file name.
+    // "Name=Value" pieces separated by ";"; names match without regard to case. The last backslash
+    // of "Data Source", the one the program puts before the file name, becomes "/"; any other
+    // backslash is part of a directory's name, as Linux file names allow.
     static ConnectionString parse(const QString &text);
 };
 

@@ -16,6 +16,10 @@ constexpr int SaltSize = 16;
 constexpr int KdfIterations = 64000;
 constexpr int KeySize = 32;
 constexpr int BusyTimeoutMs = 5000;
+// Switching to WAL needs the file to itself for a moment: each attempt waits this long for
+// other connections' locks.
+constexpr int JournalSwitchAttempts = 3;
+constexpr int JournalSwitchWaitMs = 2000;
 constexpr int MaxIdleReaders = 4;
 // Enough pages to hold the bundled catalogue, so encryption is paid once per page.
 const char *const ConnectionPragmas = "PRAGMA cache_size=-32768;";
@@ -81,6 +85,29 @@ void callMatch(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_int(context, match(textOf(arguments[1]), textOf(arguments[0])) ? 1 : 0);
 }
 
+// The journal mode that the file has after asking for WAL; empty when the engine refused.
+QByteArray askForWal(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
+        return {};
+    QByteArray mode;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        mode = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).toLower();
+    sqlite3_finalize(stmt);
+    return mode;
+}
+
+bool switchToWal(sqlite3 *db)
+{
+    sqlite3_busy_timeout(db, JournalSwitchWaitMs);
+    bool wal = false;
+    for (int attempt = 0; attempt < JournalSwitchAttempts && !wal; ++attempt)
+        wal = askForWal(db) == "wal";
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return wal;
+}
+
 } // namespace
 
 SqliteDatabase::~SqliteDatabase()
@@ -114,6 +141,9 @@ std::unique_ptr<SqliteDatabase> Engine::openKeyed(const QByteArray &key) const
         return nullptr;
     if (sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK)
         return nullptr;
+    // Before the first read: a lock held elsewhere (a checkpoint, recovery after a crash, a tool
+    // writing the file) is waited for instead of being taken for a wrong key.
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
     // Proves the key: the schema can only be read with the right one.
     if (!stepsCleanly(raw, "SELECT count(*) FROM sqlite_master"))
         return nullptr;
@@ -121,7 +151,6 @@ std::unique_ptr<SqliteDatabase> Engine::openKeyed(const QByteArray &key) const
                                               reinterpret_cast<void *>(m_match), callMatch, nullptr,
                                               nullptr, nullptr) != SQLITE_OK)
         return nullptr;
-    sqlite3_busy_timeout(raw, BusyTimeoutMs);
     sqlite3_exec(raw, ConnectionPragmas, nullptr, nullptr, nullptr);
     return db;
 }
@@ -153,8 +182,13 @@ std::shared_ptr<Engine> Engine::open(const QString &path, const QString &passwor
         throw Error(cannotOpen + QStringLiteral(": wrong password or not a catalogue"));
     if (!hasCatalogueTables(engine->writer()))
         throw Error(cannotOpen + QStringLiteral(": not a catalogue"));
-    // Several processes share the file; WAL lets readers go on while one of them writes.
-    sqlite3_exec(engine->writer(), "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    // Several processes share the file, and a list read part way keeps a read snapshot open on
+    // its reader. Only WAL lets a write go on meanwhile: in the rollback journal every save would
+    // wait for such a list and fail. So an open that cannot switch fails, with the file as it was.
+    if (!switchToWal(engine->writer()))
+        throw Error(cannotOpen +
+                    QStringLiteral(": another program keeps it busy, so it cannot be switched to "
+                                   "the WAL journal that sharing it needs"));
     return engine;
 }
 

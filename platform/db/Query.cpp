@@ -116,13 +116,16 @@ int Query::ExecSQL()
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         throw Error(m_engine->writerError());
+    const int changedBefore = sqlite3_total_changes(db);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         throw Error(m_engine->writerError());
-    return sqlite3_changes(db);
+    // sqlite3_changes() keeps the count of the last statement that changed rows: after one that
+    // changed none (a SELECT, a CREATE) it would report that older count.
+    return sqlite3_total_changes(db) == changedBefore ? 0 : sqlite3_changes(db);
 }
 
 QString Query::TableName() const

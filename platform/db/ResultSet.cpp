@@ -147,8 +147,15 @@ void ResultSet::Open()
     m_state = State::Browse;
     {
         const QSignalBlocker quiet(this);
-        resolveFilter();
-        fetchPacket();
+        // A set whose first packet failed stays closed, so that opening it again runs the
+        // statement again instead of showing an empty set.
+        try {
+            resolveFilter();
+            fetchPacket();
+        } catch (...) {
+            Close();
+            throw;
+        }
         rebuildVisible(nullptr);
     }
     m_current = m_visible.empty() ? -1 : 0;

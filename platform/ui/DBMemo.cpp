@@ -12,11 +12,16 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
         [this](const QString &value) {
             m_showing = true;
             setPlainText(value);
+            m_lastText = toPlainText();
             m_showing = false;
         });
+    // Text that an input method is still composing is shown, but is no change of the text yet.
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            m_link->UserEdited();
+        const QString text = toPlainText();
+        if (m_showing || text == m_lastText)
+            return;
+        m_lastText = text;
+        m_link->UserEdited();
     });
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

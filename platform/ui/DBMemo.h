@@ -26,6 +26,7 @@ protected:
 private:
     FieldLink *m_link = nullptr;
     bool m_showing = false;
+    QString m_lastText; // the text as last shown or changed, without text being composed
 };
 
 } // namespace qui

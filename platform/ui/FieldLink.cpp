@@ -62,7 +62,7 @@ void FieldLink::showField()
     const bool sameEdit = editing && m_shownEditing && row == m_shownRow;
     m_shownRow = row;
     m_shownEditing = editing;
-    if (sameEdit && m_dirty)
+    if ((sameEdit && m_dirty) || m_keepingText)
         return;
     m_dirty = false;
     QString text;
@@ -93,11 +93,22 @@ bool FieldLink::BeginUserEdit()
     return isEditing(set);
 }
 
+// Keys start editing before they change the text; every other change by the user (paste, cut,
+// delete or undo from the context menu, a middle-click paste, a drop) arrives here afterwards and
+// starts editing just the same, keeping the text made. Where editing cannot start, the field is
+// shown again: the change is refused, as a key would be.
 void FieldLink::UserEdited()
 {
     ResultSet *set = m_source ? m_source->DataSet() : nullptr;
-    if (!isEditing(set))
-        return;
+    if (!isEditing(set)) {
+        m_keepingText = true;
+        const bool started = BeginUserEdit();
+        m_keepingText = false;
+        if (!started) {
+            showField();
+            return;
+        }
+    }
     m_dirty = true;
     m_shownRow = set->RecNo();
     m_shownEditing = true;

@@ -26,7 +26,8 @@ public:
     // Called before a key changes the text: enters the edit state when the data source allows.
     // False when the text may not change (no data set, or not editable).
     bool BeginUserEdit();
-    // Called after the user changed the text.
+    // Called after the user changed the text: starts editing when the row is not being edited
+    // yet, or shows the field again when it cannot be.
     void UserEdited();
     bool Dirty() const { return m_dirty; }
 
@@ -42,6 +43,7 @@ private:
     bool m_dirty = false;
     int m_shownRow = -2;
     bool m_shownEditing = false;
+    bool m_keepingText = false; // editing starts after the user's change: keep what was made
     QMetaObject::Connection m_updateRecord;
 };
 

@@ -90,9 +90,13 @@ void TestAppConfig::historyRoundTrip_data()
     QTest::newRow("empty later entries leave separators")
         << QStringList{u"a"_qs, QString(), u"b"_qs, QString()} << QByteArray("a;;b;")
         << QStringList{u"a"_qs, QString(), u"b"_qs};
-    QTest::newRow("blanks lost after the first entry")
-        << QStringList{u"a "_qs, u" b "_qs, u" c "_qs} << QByteArray("a ; b ; c ")
-        << QStringList{u"a "_qs, u"b "_qs, u"c"_qs};
+    // The first entry keeps its leading blanks; every later entry loses them, and the last
+    // entry its trailing ones too.
+    QTest::newRow("blanks kept only before the first entry")
+        << QStringList{u"  a "_qs, u" b "_qs, u" c "_qs} << QByteArray("\"  a ; b ; c \"")
+        << QStringList{u"  a "_qs, u"b "_qs, u"c"_qs};
+    QTest::newRow("no blank around, no quotes")
+        << QStringList{u"a "_qs, u" b"_qs} << QByteArray("a ; b") << QStringList{u"a "_qs, u"b"_qs};
     QTest::newRow("chinese entries in gbk")
         << QStringList{u"一心一意"_qs, u"画蛇添足"_qs}
         << QByteArray("\xD2\xBB\xD0\xC4\xD2\xBB\xD2\xE2;\xBB\xAD\xC9\xDF\xCC\xED\xD7\xE3")

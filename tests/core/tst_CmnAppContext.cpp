@@ -22,6 +22,7 @@ private Q_SLOTS:
     void appPathAtRoot();
     void connectionString_data();
     void connectionString();
+    void startsFromSettingsInWorkingDirectory_data();
     void startsFromSettingsInWorkingDirectory();
     void saveConfigWritesIntoAppPath();
     void releaseKeepsPlatformConnection();
@@ -117,10 +118,28 @@ void TestAppContext::connectionString()
     QCOMPARE(context.Connection->ADOConnection->loginPrompt(), false);
 }
 
+void TestAppContext::startsFromSettingsInWorkingDirectory_data()
+{
+    QTest::addColumn<QString>("workingDirectory"); // below the test's own directory
+
+    QTest::newRow("plain directory") << QString();
+    // On Linux a backslash is an ordinary character of a name: a catalogue in "a/b" (with
+    // another password) is not the one the program was started beside.
+    QTest::newRow("backslash in the directory's name") << u"a\\b"_qs;
+}
+
 void TestAppContext::startsFromSettingsInWorkingDirectory()
 {
-    const QString password = TestCatalogue::build(m_dir->path(), u"basic.tsv"_qs);
+    QFETCH(QString, workingDirectory);
+    const QString directory = m_dir->filePath(workingDirectory);
+    QVERIFY(QDir().mkpath(directory));
+    if (!workingDirectory.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_dir->filePath(u"a/b"_qs)));
+        QVERIFY(!TestCatalogue::build(m_dir->filePath(u"a/b"_qs), u"basic.tsv"_qs).isEmpty());
+    }
+    const QString password = TestCatalogue::build(directory, u"basic.tsv"_qs);
     QVERIFY(!password.isEmpty());
+    QVERIFY(QDir::setCurrent(directory));
 
     QObject owner;
     TAppContext context(&owner);

@@ -247,13 +247,17 @@ void TestIniFile::writeString_data()
         << false << QByteArray() << u"一心一意;画蛇添足"_qs
         << QByteArray("[SYSTEM]\r\nHistory=\xD2\xBB\xD0\xC4\xD2\xBB\xD2\xE2;"
                       "\xBB\xAD\xC9\xDF\xCC\xED\xD7\xE3\r\n");
+    QTest::newRow("blanks around, in quotes") << false << QByteArray() << u" a; b "_qs
+                                              << QByteArray("[SYSTEM]\r\nHistory=\" a; b \"\r\n");
+    QTest::newRow("in quotes already, quoted again")
+        << false << QByteArray() << u"'a'"_qs << QByteArray("[SYSTEM]\r\nHistory=\"'a'\"\r\n");
     QTest::newRow("character outside gbk")
         << false << QByteArray() << u"a\U0001F600"_qs << QByteArray("[SYSTEM]\r\nHistory=a?\r\n");
     // A value cannot add a line: otherwise a history entry could plant a password.
     QTest::newRow("line breaks stored as blanks")
         << true << QByteArray("[SYSTEM]\r\nHistory=old\r\nDatabasePassword=pw\r\n")
         << u"a\r\nDatabasePassword=x\n\0"_qs
-        << QByteArray("[SYSTEM]\r\nHistory=a  DatabasePassword=x  \r\nDatabasePassword=pw\r\n");
+        << QByteArray("[SYSTEM]\r\nHistory=\"a  DatabasePassword=x  \"\r\nDatabasePassword=pw\r\n");
 }
 
 void TestIniFile::writeString()
@@ -276,8 +280,11 @@ void TestIniFile::writeThenReadRoundTrips_data()
 
     QTest::newRow("history") << u"a;b;c"_qs << u"a;b;c"_qs;
     QTest::newRow("chinese") << u"守株待兔;一心一意"_qs << u"守株待兔;一心一意"_qs;
-    QTest::newRow("blanks around are lost") << u"  a;b \t"_qs << u"a;b"_qs;
-    QTest::newRow("quotes around are lost") << u"\"a;b\""_qs << u"a;b"_qs;
+    QTest::newRow("blanks around kept") << u"  a;b \t"_qs << u"  a;b \t"_qs;
+    QTest::newRow("quotes around kept") << u"\"a;b\""_qs << u"\"a;b\""_qs;
+    QTest::newRow("single quotes around kept") << u"'a'"_qs << u"'a'"_qs;
+    QTest::newRow("one quote at an end kept") << u"\"a;b"_qs << u"\"a;b"_qs;
+    QTest::newRow("blank after a quote kept") << u"' a;b' "_qs << u"' a;b' "_qs;
     QTest::newRow("equals signs kept") << u"a=b;=c"_qs << u"a=b;=c"_qs;
 }
 

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void failedStatementGivesNothing();
     void resultSetOutlivesItsAccessObject();
     void execSqlGivesRowsChangedOrMinusOne();
+    void reusedAfterAFailureRunsOnlyTheNewStatement_data();
     void reusedAfterAFailureRunsOnlyTheNewStatement();
     void closedConnectionFailsSilently();
 
@@ -136,6 +137,13 @@ void tst_CmnDBAccess::execSqlGivesRowsChangedOrMinusOne()
              10);
     QCOMPARE(TDBAccess(connection()).ExecSQL(QStringLiteral("DELETE FROM Item WHERE ItemID = -1")),
              0);
+    // Statements that change no rows give 0, not the count of the last one that did.
+    QCOMPARE(TDBAccess(connection())
+                 .ExecSQL(QStringLiteral("UPDATE Item SET Example = 'x' WHERE UserDefine = True")),
+             10);
+    QCOMPARE(TDBAccess(connection()).ExecSQL(QStringLiteral("CREATE TABLE Scratch (x INTEGER)")),
+             0);
+    QCOMPARE(TDBAccess(connection()).ExecSQL(QStringLiteral("select * from Item")), 0);
     QCOMPARE(TDBAccess(connection()).ExecSQL(QStringLiteral("DELETE FROM Idioms")), -1);
     QCOMPARE(TDBAccess(connection()).ExecSQL(QStringLiteral("UPDATE Item SET")), -1);
     // A unique key refused: -1, and nothing of the statement is left behind.
@@ -147,10 +155,20 @@ void tst_CmnDBAccess::execSqlGivesRowsChangedOrMinusOne()
              QStringLiteral("10"));
 }
 
+void tst_CmnDBAccess::reusedAfterAFailureRunsOnlyTheNewStatement_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("refused") << "select * from Idioms";
+    // Runs, and fails on its first row: abs() of the smallest integer overflows.
+    QTest::newRow("fails on its first row")
+        << "select ItemID, abs(-9223372036854775807 - 1) from Item";
+}
+
 void tst_CmnDBAccess::reusedAfterAFailureRunsOnlyTheNewStatement()
 {
+    QFETCH(QString, failing);
     TDBAccess access(connection());
-    QVERIFY(!access.OpenQuery(QStringLiteral("select * from Idioms")));
+    QVERIFY(!access.OpenQuery(failing));
     const ResultSetPtr set = access.OpenQuery(QStringLiteral("select * from NextID"));
     QVERIFY(set);
     QCOMPARE(set->FieldByName(QStringLiteral("ID")).AsInteger(), 251);

@@ -12,7 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -60,11 +63,62 @@ void makeDatabase(const QString &path, const QByteArray &key, const char *schema
     QCOMPARE(rc, SQLITE_OK);
 }
 
+// A second connection on the catalogue, in a thread of its own, that has put the file back in
+// the rollback journal (as a tool may) and holds a lock there: a write in progress, or a read
+// left open. It lets go after holdFor, or when the holder goes.
+class LockHolder
+{
+public:
+    enum class Lock { Write, Read };
+
+    LockHolder(const QString &path, const QString &password, Lock lock,
+               std::chrono::milliseconds holdFor)
+    {
+        std::promise<bool> ready;
+        std::future<bool> held = ready.get_future();
+        m_thread = std::thread([this, path = QFile::encodeName(path), key = password.toUtf8(), lock,
+                                holdFor, ready = std::move(ready)]() mutable {
+            sqlite3 *db = nullptr;
+            bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK &&
+                      sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+                      sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) ==
+                          SQLITE_OK;
+            const char *take =
+                lock == Lock::Write ? "BEGIN EXCLUSIVE" : "BEGIN; SELECT count(*) FROM Item";
+            ok = ok && sqlite3_exec(db, take, nullptr, nullptr, nullptr) == SQLITE_OK;
+            ready.set_value(ok);
+            m_release.get_future().wait_for(holdFor);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        m_held = held.get();
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_release.set_value();
+        m_thread.join();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::thread m_thread;
+    bool m_held = false;
+};
+
 const char CatalogueTables[] = "CREATE TABLE ItemType (TypeID INTEGER);"
                                "CREATE TABLE Item (ItemID INTEGER);"
                                "CREATE TABLE NextID (ID INTEGER);";
 
 } // namespace
+
+Q_DECLARE_METATYPE(LockHolder::Lock)
 
 class tst_Connection : public QObject
 {
@@ -75,6 +129,8 @@ private Q_SLOTS:
     void failsAndLeavesTheDirectoryAlone_data();
     void failsAndLeavesTheDirectoryAlone();
     void closedConnectionKeepsOpenResultSetsWorking();
+    void lockHeldElsewhere_data();
+    void lockHeldElsewhere();
     void catalogueMadeWithTheSqlcipherShell();
     void statementsAndAppliesJoinATransaction();
     void transactionCallsOutOfPlace();
@@ -232,6 +288,47 @@ void tst_Connection::transactionCallsOutOfPlace()
     QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.BeginTrans());
     QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.CommitTrans());
     connection.RollbackTrans(); // closed: nothing to do
+}
+
+void tst_Connection::lockHeldElsewhere_data()
+{
+    QTest::addColumn<LockHolder::Lock>("lock");
+    QTest::addColumn<int>("holdForMs");
+    QTest::addColumn<bool>("opens");
+
+    // The key is proven by a read, which waits for the write instead of failing.
+    QTest::newRow("write in progress, ends soon") << LockHolder::Lock::Write << 1000 << true;
+    // The switch to WAL needs the file to itself for a moment: it waits, and tries again.
+    QTest::newRow("read left open, ends soon") << LockHolder::Lock::Read << 3000 << true;
+    // Never in WAL, every save would wait for a list read part way and fail: the open fails.
+    QTest::newRow("read left open throughout") << LockHolder::Lock::Read << 60000 << false;
+}
+
+void tst_Connection::lockHeldElsewhere()
+{
+    QFETCH(LockHolder::Lock, lock);
+    QFETCH(int, holdForMs);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString password = TestCatalogue::build(dir.path(), QStringLiteral("basic.tsv"));
+    QVERIFY(!password.isEmpty());
+    LockHolder holder(TestCatalogue::dataFilePath(dir.path()), password, lock,
+                      std::chrono::milliseconds(holdForMs));
+    QVERIFY(holder.held());
+
+    qdb::Connection connection;
+    connection.setConnectionString(connectionStringFor(dir.path(), password));
+    if (!opens) {
+        QVERIFY_THROWS_EXCEPTION(qdb::Error, connection.open());
+        QVERIFY(!connection.isConnected());
+        return;
+    }
+    connection.open();
+    holder.release();
+    QCOMPARE(Statements::column(connection, "PRAGMA journal_mode", "journal_mode"),
+             QStringList{QStringLiteral("wal")});
+    QCOMPARE(Statements::column(connection, "select count(*) AS n from NextID", "n"),
+             QStringList{QStringLiteral("1")});
 }
 
 // A catalogue that someone made by hand with the sqlcipher shell: plain declared types, no

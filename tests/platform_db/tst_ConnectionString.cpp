@@ -38,6 +38,10 @@ private Q_SLOTS:
                                                    << "/d/x.dat" << QString();
         QTest::newRow("root of the file system") << "Data Source=\\vestri.dat;"
                                                  << "/vestri.dat" << QString();
+        QTest::newRow("backslash in a directory's name")
+            << "Data Source=/home/u/a\\b\\vestri.dat;Jet OLEDB:Database Password=pw"
+            << "/home/u/a\\b/vestri.dat"
+            << "pw";
     }
 
     void takesFileAndPassword()

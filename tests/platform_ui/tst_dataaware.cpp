@@ -8,6 +8,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbGridModel.h"
 #include "platform/ui/FieldLink.h"
+#include "tests/support/EditorInput.h"
 #include "tests/support/TestAppContext.h"
 
 #include <QApplication>
@@ -124,6 +125,14 @@ void commitFromInputMethod(QWidget *editor, const QString &text)
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(editor, &event);
+}
+
+void selectAllOf(QWidget *editor)
+{
+    if (auto *memo = qobject_cast<DBMemo *>(editor))
+        memo->selectAll();
+    else
+        qobject_cast<DBEdit *>(editor)->selectAll();
 }
 
 ResultSetPtr allIdioms()
@@ -526,6 +535,25 @@ private Q_SLOTS:
             {"input method", [](QWidget *w) { commitFromInputMethod(w, QStringLiteral("汉")); },
              false},
             {"Return", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }, true},
+            {"context-menu paste",
+             [](QWidget *w) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("粘贴"));
+                 QVERIFY(chooseFromContextMenu(w, QStringLiteral("Paste")));
+             },
+             false},
+            {"context-menu cut",
+             [](QWidget *w) {
+                 selectAllOf(w);
+                 QVERIFY(chooseFromContextMenu(w, QStringLiteral("Cut")));
+             },
+             false},
+            {"context-menu delete",
+             [](QWidget *w) {
+                 selectAllOf(w);
+                 QVERIFY(chooseFromContextMenu(w, QStringLiteral("Delete")));
+             },
+             false},
+            {"drop", [](QWidget *w) { dropText(w, QStringLiteral("拖放")); }, false},
         };
         for (const QString &field : {ItemName, Description}) {
             for (const Input &input : inputs) {
@@ -546,7 +574,7 @@ private Q_SLOTS:
     }
 
     // With AutoEdit off, a key that would change the text is refused unless the row is being
-    // edited already.
+    // edited already; so is a change made with the mouse, whose text goes back to the field's.
     void keysNeedAutoEditOrAnEdit()
     {
         QFETCH(QString, field);
@@ -572,6 +600,57 @@ private Q_SLOTS:
         bound.editors.verifyShowCurrentRow();
     }
 
+    void undoAfterPostStartsEditing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("edit") << ItemName;
+        QTest::newRow("memo") << Description;
+    }
+
+    // Undo keeps what was typed before the row was stored: taking it back is a change like any
+    // other, which starts editing and is stored with the row.
+    void undoAfterPostStartsEditing()
+    {
+        QFETCH(QString, field);
+        EditorsOnIdioms bound;
+        QVERIFY(bound.items);
+        QVERIFY(bound.items->Locate(ItemID, 1));
+        const QString before = bound.editors.text(field);
+        typeInto(bound.editors.editor(field), QStringLiteral("甲"));
+        bound.items->Post();
+        QCOMPARE(bound.items->GetState(), ResultSet::State::Browse);
+
+        QVERIFY(chooseFromContextMenu(bound.editors.editor(field), QStringLiteral("Undo")));
+
+        QCOMPARE(bound.items->GetState(), ResultSet::State::Edit);
+        QCOMPARE(bound.editors.text(field), before);
+        bound.items->Post();
+        QCOMPARE(asText(bound.items->FieldValue(field)), before);
+        bound.editors.verifyShowCurrentRow();
+    }
+
+    // Pasted into an empty set, the text starts a new row, as a typed key does.
+    void pasteIntoAnEmptySetStartsANewRow()
+    {
+        TestAppContext ctx;
+        ResultSetPtr empty = noIdiom();
+        QVERIFY(empty);
+        empty->OnNewRecord = [](ResultSet &set) {
+            set.FieldByName(ItemID).SetAsInteger(40);
+            set.FieldByName(ItemPY).SetAsString(QStringLiteral("xin"));
+        };
+        Editors editors(empty.get());
+        QGuiApplication::clipboard()->setText(QStringLiteral("新"));
+
+        QVERIFY(chooseFromContextMenu(editors.editor(ItemName), QStringLiteral("Paste")));
+
+        QCOMPARE(empty->GetState(), ResultSet::State::Insert);
+        QCOMPARE(editors.text(ItemName), QStringLiteral("新"));
+        QCOMPARE(editors.text(ItemPY), QStringLiteral("xin"));
+        empty->Post();
+        QCOMPARE(empty->FieldValue(ItemName).toString(), QStringLiteral("新"));
+    }
+
     // Without a set, or without the field in it, there is nothing to edit.
     void keysRefusedWithoutAField()
     {
@@ -591,6 +670,11 @@ private Q_SLOTS:
 
         typeInto(&unbound, QStringLiteral("汉"));
         typeInto(&memo, QStringLiteral("汉"));
+        QCOMPARE(unbound.text(), QString());
+        QCOMPARE(memo.toPlainText(), QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("粘贴"));
+        QVERIFY(chooseFromContextMenu(&unbound, QStringLiteral("Paste")));
+        dropText(&memo, QStringLiteral("拖放"));
         QCOMPARE(unbound.text(), QString());
         QCOMPARE(memo.toPlainText(), QString());
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -120,9 +121,42 @@ private:
 
     static void wheel(qui::DBGrid *grid, int delta)
     {
-        QWheelEvent event(QPointF(5, 5), grid->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(grid->viewport(), &event);
+        wheelOver(grid->viewport(), QPoint(0, delta), Qt::NoScrollPhase);
+    }
+
+    static void wheelOver(QWidget *target, QPoint distance, Qt::ScrollPhase phase)
+    {
+        QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), distance,
+                          Qt::NoButton, Qt::NoModifier, phase, false);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // Where Tab takes the focus from the given part, as names of the window's parts, until the
+    // focus comes back to it (at most ten presses).
+    static QStringList tabOrderFrom(TMainForm &window, QWidget *first)
+    {
+        const auto nameOf = [&window](const QWidget *widget) {
+            if (widget == window.ComboBoxInput || window.ComboBoxInput->isAncestorOf(widget))
+                return QStringLiteral("input");
+            if (widget == window.TreeViewCatalog)
+                return QStringLiteral("tree");
+            if (widget == window.DBGridWord)
+                return QStringLiteral("idioms");
+            if (widget == window.RichView)
+                return QStringLiteral("viewer");
+            return widget ? QString::fromLatin1(widget->metaObject()->className()) +
+                                QLatin1Char(':') + widget->toolTip() + widget->objectName()
+                          : QStringLiteral("none");
+        };
+        first->setFocus(Qt::TabFocusReason);
+        QStringList order{nameOf(QApplication::focusWidget())};
+        for (int press = 0; press < 10; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << nameOf(QApplication::focusWidget());
+            if (order.last() == order.first())
+                break;
+        }
+        return order;
     }
 
     // Changes the catalogue behind the program's back, as another tool would.
@@ -341,6 +375,96 @@ private Q_SLOTS:
         QTest::keyClick(window->DBGridWord, Qt::Key_Down);
         QCOMPARE(items->RecNo(), 3);
         QVERIFY(entryText(*window).contains(QStringLiteral("'一'字长蛇阵")));
+    }
+
+    void onlyTheVerticalWheelMovesTheList_data()
+    {
+        QTest::addColumn<QString>("over"); // "list" or "scroll bar"
+        QTest::addColumn<QPoint>("distance");
+        QTest::addColumn<Qt::ScrollPhase>("phase");
+        QTest::addColumn<int>("moved");
+
+        QTest::newRow("notch towards the user")
+            << "list" << QPoint(0, -120) << Qt::NoScrollPhase << 1;
+        QTest::newRow("notch away") << "list" << QPoint(0, 120) << Qt::NoScrollPhase << -1;
+        QTest::newRow("no distance counts as away")
+            << "list" << QPoint(0, 0) << Qt::NoScrollPhase << -1;
+        QTest::newRow("touchpad scrolling") << "list" << QPoint(0, -15) << Qt::ScrollUpdate << 1;
+        QTest::newRow("touchpad scroll begins") << "list" << QPoint(0, 0) << Qt::ScrollBegin << 0;
+        QTest::newRow("touchpad scroll ends") << "list" << QPoint(0, 0) << Qt::ScrollEnd << 0;
+        QTest::newRow("sideways") << "list" << QPoint(-120, 0) << Qt::NoScrollPhase << 0;
+        QTest::newRow("notch over the scroll bar")
+            << "scroll bar" << QPoint(0, -120) << Qt::NoScrollPhase << 1;
+        QTest::newRow("three notches over the scroll bar")
+            << "scroll bar" << QPoint(0, 360) << Qt::NoScrollPhase << -1;
+    }
+
+    void onlyTheVerticalWheelMovesTheList()
+    {
+        QFETCH(QString, over);
+        QFETCH(QPoint, distance);
+        QFETCH(Qt::ScrollPhase, phase);
+        QFETCH(int, moved);
+        QVERIFY(!TestCatalogue::buildFrom(m_dir->path(), TestCatalogue::generated(250)).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        clickNode(*window, window->TreeViewCatalog->topLevelItem(0));
+        qdb::ResultSet *items = window->CatalogItems.get();
+        QVERIFY(items);
+        items->MoveBy(5);
+        QCOMPARE(items->RecNo(), 5);
+        QScrollBar *bar = window->DBGridWord->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+        const int scrolled = bar->value();
+
+        wheelOver(over == QLatin1String("list") ? window->DBGridWord->viewport() : bar, distance,
+                  phase);
+
+        QCOMPARE(items->RecNo(), 5 + moved);
+        QCOMPARE(window->DBGridWord->currentIndex().row(), 5 + moved);
+        QCOMPARE(bar->value(), scrolled); // the list's own scrolling did not run
+    }
+
+    // A click on the tree where there is no node keeps the selected category, and lists its
+    // idioms again.
+    void clickOnEmptySpaceKeepsTheSelection()
+    {
+        QVERIFY(!TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv")).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        QTreeWidget *tree = window->TreeViewCatalog;
+        QTreeWidgetItem *number = findNode(tree, QStringLiteral("数目"));
+        clickNode(*window, number);
+        tree->expandAll();
+        QTreeWidgetItem *one = findNode(tree, QStringLiteral("一"));
+        clickNode(*window, one);
+        window->CatalogItems->MoveBy(2);
+        const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 3);
+        QVERIFY(!tree->indexAt(empty).isValid());
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
+
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{one});
+        QCOMPARE(tree->currentItem(), one);
+        QCOMPARE(listNames(window->DBGridWord).size(), 4);
+        QCOMPARE(window->CatalogItems->RecNo(), 0); // listed again, from its first row
+    }
+
+    // The input box, the category tree, the idiom list and the viewer, each where its view mode
+    // shows it; no button of the search bar or the toolbar.
+    void tabOrder()
+    {
+        QVERIFY(!TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv")).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(tabOrderFrom(*window, window->TreeViewCatalog),
+                 QStringList({"tree", "idioms", "viewer", "tree"}));
+        window->ToolButtonMainItem->trigger();
+        QCOMPARE(tabOrderFrom(*window, window->ComboBoxInput),
+                 QStringList({"input", "viewer", "input"}));
     }
 
     void viewButtonsSwitchModesAndKeepResults()

@@ -8,11 +8,13 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbGridModel.h"
 #include "platform/ui/MessageBoxes.h"
+#include "tests/support/EditorInput.h"
 #include "tests/support/TestAppContext.h"
 #include "ui/dialogs/WinPickType.h"
 #include "ui/dialogs/WinUserDefine.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,6 +78,12 @@ void typeInto(QWidget *editor, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void pasteFromMenu(QWidget *editor, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QVERIFY(chooseFromContextMenu(editor, QStringLiteral("Paste")));
 }
 
 QStringList gridNames(const TUserDefineDlg &dlg)
@@ -356,6 +364,14 @@ private Q_SLOTS:
         QTest::newRow("delete") << QStringList{"row 1", "delete"} << BrowseButtons;
         QTest::newRow("pick while browsing") << QStringList{"row 1", "pick"} << EditButtons;
         QTest::newRow("pick cancelled") << QStringList{"pick cancelled"} << BrowseButtons;
+        // Changes made with the mouse start editing as typing does.
+        QTest::newRow("pasting into a name from the menu")
+            << QStringList{"menu paste name"} << EditButtons;
+        QTest::newRow("cutting the pinyin from the menu")
+            << QStringList{"menu cut pinyin"} << EditButtons;
+        QTest::newRow("dropping into the pinyin") << QStringList{"drop pinyin"} << EditButtons;
+        QTest::newRow("undoing from the menu after a save")
+            << QStringList{"row 1", "type pinyin", "save", "menu undo pinyin"} << EditButtons;
     }
 
     void buttonStates()
@@ -392,6 +408,15 @@ private Q_SLOTS:
                 pickCategory(dlg, {QStringLiteral("自然"), QStringLiteral("山水")});
             else if (step == QLatin1String("pick cancelled"))
                 pickCategory(dlg, {});
+            else if (step == QLatin1String("menu paste name"))
+                pasteFromMenu(dlg.DBEditItemName, QStringLiteral("甲"));
+            else if (step == QLatin1String("menu cut pinyin")) {
+                dlg.DBEditItemPY->selectAll();
+                QVERIFY(chooseFromContextMenu(dlg.DBEditItemPY, QStringLiteral("Cut")));
+            } else if (step == QLatin1String("drop pinyin"))
+                dropText(dlg.DBEditItemPY, QStringLiteral(" a"));
+            else if (step == QLatin1String("menu undo pinyin"))
+                QVERIFY(chooseFromContextMenu(dlg.DBEditItemPY, QStringLiteral("Undo")));
             else
                 QFAIL(qPrintable(step));
         }
@@ -978,6 +1003,7 @@ private Q_SLOTS:
         QTest::newRow("Add") << false << QStringLiteral("add");
         QTest::newRow("typing into an empty list") << true << QStringLiteral("type");
         QTest::newRow("picking on an empty list") << true << QStringLiteral("pick");
+        QTest::newRow("pasting into an empty list") << true << QStringLiteral("paste");
     }
 
     void noNewIDCanBeDrawn()
@@ -998,6 +1024,8 @@ private Q_SLOTS:
             QTest::mouseClick(dlg.ButtonAdd, Qt::LeftButton);
         else if (how == QLatin1String("type"))
             typeInto(dlg.DBEditItemName, QStringLiteral("a"));
+        else if (how == QLatin1String("paste"))
+            pasteFromMenu(dlg.DBEditItemName, QStringLiteral("a"));
         else
             pickCategory(dlg, {QStringLiteral("数目")});
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -190,6 +191,7 @@ void TMainForm::createToolBar()
     ToolButtonMainSystem->setFixedSize(ToolButtonSize);
     ToolButtonMainSystem->setMenu(PopupMenu);
     ToolButtonMainSystem->setPopupMode(QToolButton::InstantPopup);
+    ToolButtonMainSystem->setFocusPolicy(Qt::NoFocus); // not in the tab order
     ToolBarSys->addWidget(ToolButtonMainSystem);
 }
 
@@ -220,6 +222,7 @@ void TMainForm::createSearchBar(QWidget *parent)
         button->setToolTip(hint);
         button->setIcon(QuorvelImages::speedButtonIcon(picture));
         button->setGeometry(QRect(QPoint(left, 6), SpeedButtonSize));
+        button->setFocusPolicy(Qt::NoFocus); // not in the tab order
         return button;
     };
     SpeedButtonSearch =
@@ -470,14 +473,33 @@ void TMainForm::InstallGridWndProc(qui::DBGrid *grid)
 {
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
+    grid->verticalScrollBar()->installEventFilter(this);
 }
 
-// One row per wheel event, whatever its distance; the list's own scrolling never runs.
+namespace {
+
+// The vertical wheel, whatever its distance (none included). A touchpad's events that only begin
+// or end a scroll carry no distance and are no wheel turn; a sideways scroll is not vertical.
+bool isVerticalWheel(const QWheelEvent *wheel)
+{
+    if (wheel->phase() == Qt::ScrollBegin || wheel->phase() == Qt::ScrollEnd)
+        return false;
+    const QPoint distance = wheel->angleDelta();
+    return distance.y() != 0 || distance.x() == 0;
+}
+
+} // namespace
+
+// One row per vertical wheel event, whatever its distance, also over the list's scroll bar; the
+// list's own scrolling never runs for it. Every other event, sideways scrolling among them, goes
+// on to the list.
 bool TMainForm::GridWndProc(qui::DBGrid *grid, QEvent *event)
 {
     if (event->type() != QEvent::Wheel)
         return false;
     const auto *wheel = static_cast<QWheelEvent *>(event);
+    if (!isVerticalWheel(wheel))
+        return false;
     qui::DataSource *source = grid->GetDataSource();
     if (qdb::ResultSet *items = source ? source->DataSet() : nullptr)
         items->MoveBy(wheel->angleDelta().y() < 0 ? 1 : -1);
@@ -492,8 +514,14 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         // A list shown again after the other view mode (or laid out late) gets its width now.
         if (watched == grid && event->type() == QEvent::Resize)
             SetColumnWidth(grid);
-        if (watched == grid || watched == grid->viewport())
+        if (watched == grid || watched == grid->viewport() || watched == grid->verticalScrollBar())
             return GridWndProc(grid, event);
+    }
+    if (watched == TreeViewCatalog->viewport() && PressOnEmptySpace(event)) {
+        // The view would clear its selection, and the click would then list nothing: the
+        // selected category stays, and the click lists its idioms again.
+        TreeViewCatalog->setFocus(Qt::MouseFocusReason);
+        return true;
     }
     if (watched == TreeViewCatalog->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -505,6 +533,14 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             SpeedButtonSearchClick(); // ComboBoxInputKeyUp
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::PressOnEmptySpace(QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+    return !TreeViewCatalog->indexAt(at).isValid();
 }
 
 void TMainForm::SetColumnWidth(qui::DBGrid *grid)

@@ -124,6 +124,8 @@ private:
     void createStatusBar();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
+    // A mouse button going down on the category tree where there is no node.
+    bool PressOnEmptySpace(QEvent *event) const;
     void InstallGridWndProc(qui::DBGrid *grid);
     static void SetColumnWidth(qui::DBGrid *grid);
     // A column that may hold no value, as text: a null shows as the empty text.
