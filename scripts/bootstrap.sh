@@ -2,7 +2,8 @@
 # Sets Quorvel up on a fresh Debian 12 machine and then either runs it or tests it:
 #   scripts/bootstrap.sh run    install what is missing, build, make the bundled catalogue in
 #                               run/ (kept if it exists: it holds the user's own idioms), start
-#   scripts/bootstrap.sh test   install what is missing, build, run every test, then the whole
+#   scripts/bootstrap.sh test   install what is missing, check formatting and include layering,
+#                               build (warnings are errors), run every test, then the whole
 #                               suite again under AddressSanitizer and LeakSanitizer
 #   scripts/bootstrap.sh package
 #                               install what is missing, then build the Debian package with
@@ -31,6 +32,10 @@ packages=(
 # The checks of the desktop entry, the metainfo and the package.
 if [ "$mode" = test ] || [ "$mode" = package ]; then
     packages+=(desktop-file-utils appstream lintian)
+fi
+# The tree's own checks: formatting and the layering of includes.
+if [ "$mode" = test ]; then
+    packages+=(clang-format git)
 fi
 if [ "$mode" = package ]; then
     packages+=(dpkg-dev file)
@@ -113,8 +118,10 @@ if [ "$mode" = run ]; then
     exec ../build/quorvel
 fi
 
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/check-tree.sh
+# A warning in our code fails the test builds, so the tree stays free of them.
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 (cd build && ctest --output-on-failure -j2)
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BUILD_BENCH=OFF \
-    -DQUORVEL_BUILD_HELP=OFF
+    -DQUORVEL_BUILD_HELP=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 (cd build-asan && ctest --output-on-failure -j2)

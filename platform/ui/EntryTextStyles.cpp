@@ -10,7 +10,7 @@ namespace {
 
 enum class Face { Song, Arial };
 
-struct StyleSpec
+struct StyleLook
 {
     Face face = Face::Song;
     int pointSize = 9;
@@ -20,9 +20,9 @@ struct StyleSpec
     bool underline = false;
 };
 
-const std::array<StyleSpec, EntryTextStyles::count> &styleTable()
+const std::array<StyleLook, EntryTextStyles::count> &styleTable()
 {
-    static const std::array<StyleSpec, EntryTextStyles::count> table{{
+    static const std::array<StyleLook, EntryTextStyles::count> table{{
         {Face::Song, 9, std::nullopt, false, false, false},
         {Face::Arial, 10, QColor(0, 0, 255), true, false, false},
         {Face::Song, 10, QColor(0, 0, 128), false, false, false},
@@ -33,7 +33,7 @@ const std::array<StyleSpec, EntryTextStyles::count> &styleTable()
     return table;
 }
 
-const StyleSpec &spec(int style)
+const StyleLook &lookOf(int style)
 {
     const bool known = style >= 0 && style < EntryTextStyles::count;
     return styleTable().at(known ? static_cast<std::size_t>(style) : 0);
@@ -54,7 +54,7 @@ QStringList families(Face face)
 
 QFont EntryTextStyles::font(int style)
 {
-    const StyleSpec &s = spec(style);
+    const StyleLook &s = lookOf(style);
     QFont font;
     font.setFamilies(families(s.face));
     font.setPointSize(s.pointSize);
@@ -66,7 +66,7 @@ QFont EntryTextStyles::font(int style)
 
 QColor EntryTextStyles::colour(int style, const QPalette &palette)
 {
-    return spec(style).colour.value_or(palette.color(QPalette::Text));
+    return lookOf(style).colour.value_or(palette.color(QPalette::Text));
 }
 
 } // namespace qui
