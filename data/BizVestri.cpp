@@ -3,6 +3,7 @@
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
 #include "core/PinyinText.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "data/DBAItemTypes.h"
 #include "data/DBAItems.h"
@@ -39,11 +40,11 @@ ResultSetPtr TVestriSys::GetItems(const TParameters *Conditions)
 QString TVestriSys::GetTypeFullName(int TypeID)
 {
     TParameters conditions;
-    conditions.AddParam(QStringLiteral("TypeId"), QStringLiteral("="), TypeID);
+    conditions.AddParam(Column::TypeIdAsWritten, QStringLiteral("="), TypeID);
     const ResultSetPtr types = GetItemTypes(&conditions);
-    if (!types || types->IsNull(QStringLiteral("FullName")))
+    if (!types || types->IsNull(Column::FullName))
         return QString();
-    return types->FieldByName(QStringLiteral("FullName")).AsString();
+    return types->FieldByName(Column::FullName).AsString();
 }
 
 int TVestriSys::FindItemID(const QString &ItemName)
@@ -56,7 +57,7 @@ int TVestriSys::FindItemID(const QString &ItemName)
         return LookupFailed;
     if (found->IsEmpty())
         return -1;
-    return found->FieldByName(QStringLiteral("ItemID")).AsInteger();
+    return found->FieldByName(Column::ItemID).AsInteger();
 }
 
 bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet)
@@ -74,9 +75,9 @@ QString TVestriSys::GetItemReading(int ItemID, const QString &ItemPY)
     TDBAccess access(catalogueConnection());
     const ResultSetPtr found = access.OpenQuery(
         QStringLiteral("select Reading from ItemReading where ItemID = %1").arg(ItemID));
-    if (!found || found->IsEmpty() || found->IsNull(QStringLiteral("Reading")))
+    if (!found || found->IsEmpty() || found->IsNull(Column::Reading))
         return ItemPY;
-    const QString reading = found->FieldByName(QStringLiteral("Reading")).AsString();
+    const QString reading = found->FieldByName(Column::Reading).AsString();
     return PinyinText::toSearchKey(reading).compare(ItemPY, Qt::CaseInsensitive) == 0 ? reading
                                                                                       : ItemPY;
 }

@@ -1,4 +1,5 @@
 #include "data/DBANextID.h"
+#include "data/CatalogueColumns.h"
 
 int TNextID::GetNextID()
 {
@@ -6,8 +7,8 @@ int TNextID::GetNextID()
     if (!counter)
         throw qdb::Error(QStringLiteral("Cannot read the idiom ID counter"));
     counter->Edit();
-    const int id = counter->FieldByName(QStringLiteral("ID")).AsInteger();
-    counter->FieldByName(QStringLiteral("ID")).SetAsInteger(id + 1);
+    const int id = counter->FieldByName(Column::ID).AsInteger();
+    counter->FieldByName(Column::ID).SetAsInteger(id + 1);
     if (counter->ApplyUpdates(0) > 0)
         throw TNextIDConflict(QStringLiteral("The idiom ID counter was changed meanwhile"));
     return id;

@@ -1,5 +1,6 @@
 #include "data/MeaningPrefilter.h"
 
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/db/Connection.h"
 
@@ -119,9 +120,9 @@ std::optional<QStringList> TMeaningPrefilter::WordsOf(const TParameters *conditi
     for (int i = 0; i < conditions->Count(); ++i) {
         const Parameter &condition = conditions->At(i);
         const QString *pattern = std::get_if<QString>(&condition.Value);
-        if (condition.Name != QLatin1String("Description") ||
-            condition.Operator != QLatin1String("LIKE") || !pattern || pattern->size() < 2 ||
-            !pattern->startsWith(QLatin1Char('%')) || !pattern->endsWith(QLatin1Char('%')))
+        if (condition.Name != Column::Description || condition.Operator != QLatin1String("LIKE") ||
+            !pattern || pattern->size() < 2 || !pattern->startsWith(QLatin1Char('%')) ||
+            !pattern->endsWith(QLatin1Char('%')))
             return std::nullopt;
         const QString word = pattern->mid(1, pattern->size() - 2);
         if (word.contains(QLatin1Char('%')) || word.contains(QLatin1Char('_')))

@@ -1,6 +1,7 @@
 #include "data/SearchConditions.h"
 
 #include "core/PinyinInput.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 
 #include <QStringList>
@@ -10,8 +11,6 @@ namespace SearchConditions {
 
 namespace {
 
-const QString ItemName = QStringLiteral("ItemName");
-const QString ItemPY = QStringLiteral("ItemPY");
 const QString Like = QStringLiteral("LIKE");
 const QString Match = QStringLiteral("MATCH");
 
@@ -82,12 +81,12 @@ void AddIdiomName(TParameters &conditions, const QString &typed, const QString &
 {
     const QString pattern = typed + QLatin1Char('%');
     if (simplified == typed) {
-        conditions.AddParam(ItemName, Like, pattern);
+        conditions.AddParam(Column::ItemName, Like, pattern);
         return;
     }
     std::vector<TParameters> either;
-    either.push_back(oneCondition(ItemName, Like, pattern));
-    either.push_back(oneCondition(ItemName, Like, simplified + QLatin1Char('%')));
+    either.push_back(oneCondition(Column::ItemName, Like, pattern));
+    either.push_back(oneCondition(Column::ItemName, Like, simplified + QLatin1Char('%')));
     conditions.AddAnyOf(std::move(either));
 }
 
@@ -105,7 +104,7 @@ void AddPinyin(TParameters &conditions, const QString &typed)
     const QString pattern = typed + QLatin1Char('%');
     const QString normalised = PinyinInput::normalise(typed);
     if (normalised.isEmpty()) {
-        conditions.AddParam(ItemPY, Like, pattern);
+        conditions.AddParam(Column::ItemPY, Like, pattern);
         return;
     }
     // Readings exist only for a text without wildcards: all of it is its own range's prefix.
@@ -125,14 +124,14 @@ void AddPinyin(TParameters &conditions, const QString &typed)
         for (const PinyinInput::ReadingPrefix &p : prefixes)
             shared = commonPrefix(shared, p.prefix);
         if (prefixes.empty()) {
-            conditions.AddParam(ItemPY, Like, pattern);
+            conditions.AddParam(Column::ItemPY, Like, pattern);
             return;
         }
         if (!shared.isEmpty()) {
-            conditions.AddParam(ItemPY, Like, shared + QLatin1Char('%'));
+            conditions.AddParam(Column::ItemPY, Like, shared + QLatin1Char('%'));
             std::vector<TParameters> anyOf;
-            anyOf.push_back(oneCondition(ItemPY, Like, pattern));
-            anyOf.push_back(oneCondition(ItemPY, Match, normalised));
+            anyOf.push_back(oneCondition(Column::ItemPY, Like, pattern));
+            anyOf.push_back(oneCondition(Column::ItemPY, Match, normalised));
             conditions.AddAnyOf(std::move(anyOf));
             return;
         }
@@ -141,14 +140,14 @@ void AddPinyin(TParameters &conditions, const QString &typed)
     const QStringList ranges =
         mergedRanges(outsideTyped(PinyinInput::LeadingInitial::EachSyllable));
     if (ranges.isEmpty()) {
-        conditions.AddParam(ItemPY, Like, pattern);
+        conditions.AddParam(Column::ItemPY, Like, pattern);
         return;
     }
     std::vector<TParameters> anyOf;
-    anyOf.push_back(oneCondition(ItemPY, Like, pattern));
+    anyOf.push_back(oneCondition(Column::ItemPY, Like, pattern));
     for (const QString &range : ranges) {
-        TParameters reading = oneCondition(ItemPY, Like, range + QLatin1Char('%'));
-        reading.AddRareParam(ItemPY, Match, normalised);
+        TParameters reading = oneCondition(Column::ItemPY, Like, range + QLatin1Char('%'));
+        reading.AddRareParam(Column::ItemPY, Match, normalised);
         anyOf.push_back(std::move(reading));
     }
     conditions.AddAnyOf(std::move(anyOf));

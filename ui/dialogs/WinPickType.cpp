@@ -1,6 +1,7 @@
 #include "ui/dialogs/WinPickType.h"
 
 #include "data/BizVestri.h"
+#include "data/CatalogueColumns.h"
 #include "ui/dialogs/DialogLook.h"
 #include "ui/main/CategoryTree.h"
 
@@ -84,7 +85,7 @@ void TPickTypeDlg::LocateSelectedNode()
     QTreeWidgetItem *node = SelectedNode();
     if (!node || !ItemTypesSet)
         return;
-    (void)ItemTypesSet->Locate(QStringLiteral("TypeID"), CategoryTree::ElementOf(node).TypeID);
+    (void)ItemTypesSet->Locate(Column::TypeID, CategoryTree::ElementOf(node).TypeID);
 }
 
 void TPickTypeDlg::TreeViewCatalogClick()

@@ -3,6 +3,7 @@
 #include "core/PinyinText.h"
 #include "data/BizService.h"
 #include "data/BizVestri.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -91,7 +92,7 @@ void TUserDefineDlg::createParts()
     DBGridWord = new qui::DBGrid(this);
     DBGridWord->setGeometry(5, 7, 140, 226);
     DBGridWord->SetDataSource(DataSource);
-    DBGridWord->SetFields({QStringLiteral("ItemName")});
+    DBGridWord->SetFields({Column::ItemName});
     DBGridWord->horizontalHeader()->setStretchLastSection(true);
     DBGridWord->ConfirmDelete = [this] { return qui::askOkCancel(this, ConfirmDeleteQuestion); };
     DBGridWord->DropUntouchedInsertOnExit = true;
@@ -104,7 +105,7 @@ void TUserDefineDlg::createParts()
     DBEditTypeID->setFocusPolicy(Qt::NoFocus);
     DBEditTypeID->hide();
     DBEditTypeID->SetDataSource(DataSource);
-    DBEditTypeID->SetDataField(QStringLiteral("TypeID"));
+    DBEditTypeID->SetDataField(Column::TypeID);
     connect(DBEditTypeID, &QLineEdit::textChanged, this, &TUserDefineDlg::DBEditTypeIDChange);
 
     createButtons();
@@ -117,12 +118,12 @@ void TUserDefineDlg::createGroupBox()
     GroupBoxProperty->setGeometry(153, 2, 349, 231);
 
     LabelItem = placeLabel(QStringLiteral("成语："), GroupBoxProperty, 8, 20);
-    DBEditItemName = placeBoundEditor<qui::DBEdit>(DataSource, QStringLiteral("ItemName"),
-                                                   GroupBoxProperty, QRect(44, 16, 121, 21));
+    DBEditItemName = placeBoundEditor<qui::DBEdit>(DataSource, Column::ItemName, GroupBoxProperty,
+                                                   QRect(44, 16, 121, 21));
 
     LabelPY = placeLabel(QStringLiteral("拼音："), GroupBoxProperty, 176, 20);
-    DBEditItemPY = placeBoundEditor<qui::DBEdit>(DataSource, QStringLiteral("ItemPY"),
-                                                 GroupBoxProperty, QRect(216, 16, 121, 21));
+    DBEditItemPY = placeBoundEditor<qui::DBEdit>(DataSource, Column::ItemPY, GroupBoxProperty,
+                                                 QRect(216, 16, 121, 21));
 
     LabelType = placeLabel(QStringLiteral("分类："), GroupBoxProperty, 8, 44);
     EditItemType = new QLineEdit(GroupBoxProperty);
@@ -138,12 +139,12 @@ void TUserDefineDlg::createGroupBox()
             &TUserDefineDlg::SpeedButtonPickTypeClick);
 
     LabelDesc = placeLabel(QStringLiteral("解释："), GroupBoxProperty, 9, 72);
-    DBMemoDescription = placeBoundEditor<qui::DBMemo>(DataSource, QStringLiteral("Description"),
+    DBMemoDescription = placeBoundEditor<qui::DBMemo>(DataSource, Column::Description,
                                                       GroupBoxProperty, QRect(44, 72, 293, 73));
 
     LabelExample = placeLabel(QStringLiteral("例句："), GroupBoxProperty, 9, 152);
-    DBMemoExample = placeBoundEditor<qui::DBMemo>(DataSource, QStringLiteral("Example"),
-                                                  GroupBoxProperty, QRect(44, 152, 293, 69));
+    DBMemoExample = placeBoundEditor<qui::DBMemo>(DataSource, Column::Example, GroupBoxProperty,
+                                                  QRect(44, 152, 293, 69));
 }
 
 void TUserDefineDlg::createButtons()
@@ -174,7 +175,7 @@ void TUserDefineDlg::FormCreate()
 {
     Sys = std::make_unique<TVestriSys>();
     TParameters conditions;
-    conditions.AddParam(QStringLiteral("UserDefine"), true);
+    conditions.AddParam(Column::UserDefine, true);
     UserItems = Sys->GetItems(&conditions);
     DataSource->SetDataSet(UserItems.get());
     if (UserItems) {
@@ -262,13 +263,13 @@ void TUserDefineDlg::ItemsNewRecord(ResultSet &items)
         m_newRecordFailed = true;
         throw;
     }
-    items.FieldByName(QStringLiteral("ItemID")).SetAsInteger(itemID);
-    items.FieldByName(QStringLiteral("TypeID")).SetAsInteger(-1);
-    items.FieldByName(QStringLiteral("ItemName")).SetAsString(QString());
-    items.FieldByName(QStringLiteral("ItemPY")).SetAsString(QString());
-    items.FieldByName(QStringLiteral("UserDefine")).SetValue(true);
-    items.FieldByName(QStringLiteral("Description")).SetAsString(QString());
-    items.FieldByName(QStringLiteral("Example")).SetAsString(QString());
+    items.FieldByName(Column::ItemID).SetAsInteger(itemID);
+    items.FieldByName(Column::TypeID).SetAsInteger(-1);
+    items.FieldByName(Column::ItemName).SetAsString(QString());
+    items.FieldByName(Column::ItemPY).SetAsString(QString());
+    items.FieldByName(Column::UserDefine).SetValue(true);
+    items.FieldByName(Column::Description).SetAsString(QString());
+    items.FieldByName(Column::Example).SetAsString(QString());
 }
 
 void TUserDefineDlg::ButtonAddClick()
@@ -290,7 +291,7 @@ bool TUserDefineDlg::IsOtherIdiomsName(const QString &name)
     const int found = Sys->FindItemID(name);
     if (found == -1)
         return false;
-    const QVariant ownID = UserItems->FieldValue(QStringLiteral("ItemID"));
+    const QVariant ownID = UserItems->FieldValue(Column::ItemID);
     return found < 0 || ownID.isNull() || ownID.toInt() != found;
 }
 
@@ -340,16 +341,16 @@ void TUserDefineDlg::ButtonSaveClick()
 // before. Runs for every post, also the one that moving to another row makes.
 void TUserDefineDlg::ItemsBeforePost(ResultSet &items)
 {
-    const QString pinyin = items.FieldValue(QStringLiteral("ItemPY")).toString();
-    if (pinyin == items.ValueBeforeEdit(QStringLiteral("ItemPY")).toString())
+    const QString pinyin = items.FieldValue(Column::ItemPY).toString();
+    if (pinyin == items.ValueBeforeEdit(Column::ItemPY).toString())
         return;
-    const int itemID = items.FieldValue(QStringLiteral("ItemID")).toInt();
+    const int itemID = items.FieldValue(Column::ItemID).toInt();
     if (!PinyinText::hasTones(pinyin)) {
         m_pendingReadings.insert(itemID, QString());
         return;
     }
     m_pendingReadings.insert(itemID, PinyinText::toReading(pinyin));
-    items.SetFieldValue(QStringLiteral("ItemPY"), PinyinText::toSearchKey(pinyin));
+    items.SetFieldValue(Column::ItemPY, PinyinText::toSearchKey(pinyin));
 }
 
 // Applies every logged change. When the catalogue refuses them, the user is told, and the
@@ -417,9 +418,9 @@ void TUserDefineDlg::SpeedButtonPickTypeClick()
         ResultSet *types = picker.GetItemTypesSet();
         if (!types)
             return;
-        typeID = types->FieldByName(QStringLiteral("TypeID")).AsInteger();
-        if (!types->IsNull(QStringLiteral("FullName")))
-            fullName = types->FieldByName(QStringLiteral("FullName")).AsString();
+        typeID = types->FieldByName(Column::TypeID).AsInteger();
+        if (!types->IsNull(Column::FullName))
+            fullName = types->FieldByName(Column::FullName).AsString();
     }
     if (!StartEditing())
         return;

@@ -1,5 +1,6 @@
 #include "ui/main/CategoryTree.h"
 
+#include "data/CatalogueColumns.h"
 #include "platform/db/ResultSet.h"
 #include "resources/QuorvelImages.h"
 
@@ -14,9 +15,9 @@ constexpr int ElementRole = Qt::UserRole;
 TreeElement readElement(qdb::ResultSet &itemTypes)
 {
     TreeElement element;
-    element.TypeID = itemTypes.FieldByName(QStringLiteral("TypeID")).AsInteger();
-    element.SuperID = itemTypes.FieldByName(QStringLiteral("SuperID")).AsInteger();
-    element.TypeName = itemTypes.FieldByName(QStringLiteral("TypeName")).AsString();
+    element.TypeID = itemTypes.FieldByName(Column::TypeID).AsInteger();
+    element.SuperID = itemTypes.FieldByName(Column::SuperID).AsInteger();
+    element.TypeName = itemTypes.FieldByName(Column::TypeName).AsString();
     return element;
 }
 

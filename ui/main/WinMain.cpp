@@ -4,6 +4,7 @@
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
 #include "data/BizVestri.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/DBGrid.h"
@@ -258,7 +259,7 @@ void TMainForm::createClientArea(QWidget *parent)
                          treePalette.color(QPalette::Active, QPalette::Text));
     TreeViewCatalog->setPalette(treePalette);
     DBGridList = new qui::DBGrid(PanelNavi);
-    DBGridList->SetFields({QStringLiteral("ItemName")});
+    DBGridList->SetFields({Column::ItemName});
     DBGridList->SetDataSource(DataSourceSearch);
     DBGridList->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     PanelNavi->addWidget(TreeViewCatalog);
@@ -272,7 +273,7 @@ void TMainForm::createClientArea(QWidget *parent)
     SplitterLR2->setChildrenCollapsible(false);
     clientLayout->addWidget(SplitterLR2);
     DBGridWord = new qui::DBGrid(SplitterLR2);
-    DBGridWord->SetFields({QStringLiteral("ItemName")});
+    DBGridWord->SetFields({Column::ItemName});
     DBGridWord->SetDataSource(DataSourceWord);
     RichView = new qui::EntryViewer(SplitterLR2);
     RichView->setObjectName(QStringLiteral("RichView"));

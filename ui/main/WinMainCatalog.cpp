@@ -2,6 +2,7 @@
 #include "ui/main/WinMain.h"
 
 #include "data/BizVestri.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/DataSource.h"
@@ -26,7 +27,7 @@ void TMainForm::TreeViewCatalogClick()
     if (node->childCount() == 0)
         LoadCatalogNodes(node);
     Conditions->Clear();
-    Conditions->AddParam(QStringLiteral("TypeID"), CategoryTree::ElementOf(node).TypeID);
+    Conditions->AddParam(Column::TypeID, CategoryTree::ElementOf(node).TypeID);
     ReplaceResultSet(CatalogItems, DataSourceWord, Sys->GetItems(Conditions.get()));
     if (!CatalogItems || CatalogItems->IsEmpty())
         RichView->Clear();
@@ -40,7 +41,7 @@ void TMainForm::DataSourceWordDataChange()
     if (!CatalogItems || CatalogItems->IsEmpty())
         return;
     const qdb::ResultSet &items = *CatalogItems;
-    ShowEntry(items.FieldValue(QStringLiteral("ItemName")).toString(), PinyinToShow(items),
-              TextOrEmpty(items, QStringLiteral("Description")), QString(),
-              TextOrEmpty(items, QStringLiteral("Example")));
+    ShowEntry(items.FieldValue(Column::ItemName).toString(), PinyinToShow(items),
+              TextOrEmpty(items, Column::Description), QString(),
+              TextOrEmpty(items, Column::Example));
 }

@@ -2,6 +2,7 @@
 #include "ui/main/WinMain.h"
 
 #include "data/BizVestri.h"
+#include "data/CatalogueColumns.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/EntryViewer.h"
 #include "resources/QuorvelImages.h"
@@ -43,7 +44,7 @@ void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QStr
 
 QString TMainForm::PinyinToShow(const qdb::ResultSet &items)
 {
-    const QString itemPY = items.FieldValue(QStringLiteral("ItemPY")).toString();
-    const QVariant itemId = items.FieldValue(QStringLiteral("ItemID"));
+    const QString itemPY = items.FieldValue(Column::ItemPY).toString();
+    const QVariant itemId = items.FieldValue(Column::ItemID);
     return itemId.isNull() ? itemPY : Sys->GetItemReading(itemId.toInt(), itemPY);
 }

@@ -4,6 +4,7 @@
 #include "core/StringUtil.h"
 #include "core/TraditionalChinese.h"
 #include "data/BizVestri.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "data/SearchConditions.h"
 #include "platform/db/ResultSet.h"
@@ -41,7 +42,7 @@ void TMainForm::RunSearch()
         QStringList words;
         TStringUtil::Split(input, QLatin1Char(' '), words);
         for (const QString &word : words)
-            Conditions->AddParam(QStringLiteral("Description"), QStringLiteral("LIKE"),
+            Conditions->AddParam(Column::Description, QStringLiteral("LIKE"),
                                  QLatin1Char('%') + word + QLatin1Char('%'));
         break;
     }
@@ -98,12 +99,11 @@ void TMainForm::DataSourceSearchDataChange()
     if (!SearchItems || SearchItems->IsEmpty())
         return;
     const qdb::ResultSet &items = *SearchItems;
-    const QString name = items.FieldValue(QStringLiteral("ItemName")).toString();
+    const QString name = items.FieldValue(Column::ItemName).toString();
     const QString pinyin = PinyinToShow(items);
-    const QString description = TextOrEmpty(items, QStringLiteral("Description"));
-    const QString category =
-        Sys->GetTypeFullName(items.FieldValue(QStringLiteral("TypeID")).toInt());
-    const QString example = TextOrEmpty(items, QStringLiteral("Example"));
+    const QString description = TextOrEmpty(items, Column::Description);
+    const QString category = Sys->GetTypeFullName(items.FieldValue(Column::TypeID).toInt());
+    const QString example = TextOrEmpty(items, Column::Example);
     ShowEntry(name, pinyin, description, category, example);
 }
 
