@@ -32,6 +32,19 @@ void Database::key(const QByteArray &password)
         fail(QStringLiteral("cannot set the key"));
 }
 
+void Database::proveKey(const QString &whenWrong)
+{
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        fail(whenWrong);
+}
+
+void Database::rekey(const QByteArray &password)
+{
+    if (sqlite3_rekey(m_db, password.constData(), int(password.size())) != SQLITE_OK)
+        fail(QStringLiteral("cannot change the key"));
+}
+
 void Database::exec(const QByteArray &sql)
 {
     if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -27,6 +27,9 @@ public:
 
     [[noreturn]] void fail(const QString &what) const;
     void key(const QByteArray &password);
+    // A wrong key only shows when a page is read: reads the schema, failing with whenWrong.
+    void proveKey(const QString &whenWrong);
+    void rekey(const QByteArray &password);
     void exec(const QByteArray &sql);
     [[nodiscard]] bool hasTable(const QString &name);
     void close();

@@ -1,5 +1,10 @@
 #include "tools/CataloguePassword.h"
 
+#include "core/CmnAppConfig.h"
+#include "core/IniFile.h"
+#include "core/IniFileError.h"
+#include "tools/CatalogueError.h"
+
 #include <QRandomGenerator>
 
 namespace qcat {
@@ -13,6 +18,30 @@ QByteArray CataloguePassword::generate()
     for (char &c : password)
         c = Alphabet[QRandomGenerator::system()->bounded(AlphabetSize)];
     return password;
+}
+
+QByteArray CataloguePassword::readFrom(const QString &iniPath)
+{
+    QString password;
+    try {
+        password = IniFile(iniPath).readString(TAppConfig::SystemSection(),
+                                               TAppConfig::PasswordKey(), QString());
+    } catch (const IniFileError &error) {
+        throw CatalogueError::inFile(iniPath, error.message());
+    }
+    if (password.isEmpty())
+        throw CatalogueError::inFile(iniPath, QStringLiteral("holds no DatabasePassword"));
+    return password.toUtf8();
+}
+
+void CataloguePassword::writeTo(const QString &iniPath, const QByteArray &password)
+{
+    try {
+        IniFile(iniPath).writeString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(),
+                                     QString::fromUtf8(password));
+    } catch (const IniFileError &error) {
+        throw CatalogueError::inFile(iniPath, error.message());
+    }
 }
 
 } // namespace qcat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace qcat {
 
@@ -12,6 +13,12 @@ public:
     static constexpr int Length = 13;
 
     [[nodiscard]] static QByteArray generate();
+
+    // The DatabasePassword of a settings file, read and written with the program's own rules
+    // (every other line kept). Both throw CatalogueError naming the file; reading also when the
+    // file holds no password.
+    [[nodiscard]] static QByteArray readFrom(const QString &iniPath);
+    static void writeTo(const QString &iniPath, const QByteArray &password);
 };
 
 } // namespace qcat

@@ -1,13 +1,8 @@
 #include "tools/CatalogueUpgrade.h"
 
-#include "core/CmnAppConfig.h"
-#include "core/IniFile.h"
-#include "core/IniFileError.h"
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueError.h"
-#include "tools/CatalogueWriter.h"
 
-#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -28,8 +23,7 @@ std::optional<QString> optionalText(const QVariant &value)
 void openKeyed(Database &db, const QByteArray &password)
 {
     db.key(password);
-    // Proves the key: a wrong one fails here instead of reading garbage.
-    db.exec("SELECT count(*) FROM sqlite_master");
+    db.proveKey(QStringLiteral("the password does not open it"));
 }
 
 QList<CatalogueCategory> readCategories(Database &db)
@@ -166,22 +160,6 @@ private:
 };
 
 } // namespace
-
-QByteArray CatalogueUpgrade::passwordOf(const QString &directory)
-{
-    const QString iniPath =
-        QDir(directory).filePath(QLatin1String(CatalogueWriter::SettingsFileName));
-    QString password;
-    try {
-        password = IniFile(iniPath).readString(TAppConfig::SystemSection(),
-                                               TAppConfig::PasswordKey(), QString());
-    } catch (const IniFileError &error) {
-        throw CatalogueError::inFile(iniPath, error.message());
-    }
-    if (password.isEmpty())
-        throw CatalogueError::inFile(iniPath, QStringLiteral("holds no DatabasePassword"));
-    return password.toLatin1();
-}
 
 // Read-only, so that a log left by a program that has the catalogue open (or crashed) stays for
 // the writer's check to find. SQLite leaves its -shm and an empty -wal beside the file.

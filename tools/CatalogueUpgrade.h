@@ -20,9 +20,6 @@ public:
         int nextId = 1;
     };
 
-    // The password that the directory's vestri.ini holds. Throws CatalogueError when it has none.
-    [[nodiscard]] static QByteArray passwordOf(const QString &directory);
-
     // True when the catalogue lacks what this builder writes (it was made by an earlier one or
     // by another tool). Throws CatalogueError when the file cannot be read with the password.
     [[nodiscard]] static bool isOlder(const QString &dataPath, const QByteArray &password);

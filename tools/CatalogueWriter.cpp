@@ -1,11 +1,9 @@
 #include "tools/CatalogueWriter.h"
 
-#include "core/CmnAppConfig.h"
-#include "core/IniFile.h"
-#include "core/IniFileError.h"
 #include "data/Schema.h"
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueError.h"
+#include "tools/CataloguePassword.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,17 +96,6 @@ void checkSettingsReadable(const QString &iniPath)
                                      QStringLiteral("cannot read: %1").arg(existing.errorString()));
 }
 
-// The password goes in with the program's own settings-file rules: every other line is kept.
-void writePassword(const QString &iniPath, const QByteArray &password)
-{
-    try {
-        IniFile(iniPath).writeString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(),
-                                     QString::fromLatin1(password));
-    } catch (const IniFileError &error) {
-        throw CatalogueError::inFile(iniPath, error.message());
-    }
-}
-
 void checkTarget(const QDir &dir, const QString &dataPath, CatalogueWriter::Existing existing)
 {
     if (!dir.exists())
@@ -157,7 +144,7 @@ void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory
         checkSettingsReadable(iniPath);
         moveIntoPlace(temporaryPath, dataPath, existing);
         try {
-            writePassword(iniPath, password);
+            CataloguePassword::writeTo(iniPath, password);
         } catch (...) {
             QFile::remove(dataPath); // a catalogue whose password is nowhere is of no use
             throw;

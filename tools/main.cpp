@@ -177,7 +177,7 @@ QString build(const Options &options)
     if (options.mode == Mode::Upgrade) {
         if (!QFileInfo::exists(dataPath))
             throw CatalogueError::inFile(dataPath, QStringLiteral("no catalogue to upgrade"));
-        const QByteArray password = CatalogueUpgrade::passwordOf(options.out);
+        const QByteArray password = CataloguePassword::readFrom(iniPath);
         const CatalogueUpgrade::UserPart user = CatalogueUpgrade::readUserPart(dataPath, password);
         QString counts;
         const Catalogue bundled = readSource(options, counts);
@@ -200,7 +200,9 @@ int check(const Options &options)
     const QString dataPath = dataPathOf(options);
     if (!QFileInfo::exists(dataPath))
         throw CatalogueError::inFile(dataPath, QStringLiteral("no such file"));
-    if (CatalogueUpgrade::isOlder(dataPath, CatalogueUpgrade::passwordOf(options.out))) {
+    const QString iniPath =
+        QDir(options.out).filePath(QLatin1String(CatalogueWriter::SettingsFileName));
+    if (CatalogueUpgrade::isOlder(dataPath, CataloguePassword::readFrom(iniPath))) {
         printLine(dataPath + QStringLiteral(": made by an earlier builder; --upgrade rebuilds "
                                             "it and keeps the user's own idioms"));
         return OlderCatalogue;

@@ -1,8 +1,5 @@
 #include "tools/launcher/UserFolder.h"
 
-#include "core/CmnAppConfig.h"
-#include "core/IniFile.h"
-#include "core/IniFileError.h"
 #include "tools/CatalogueError.h"
 #include "tools/CataloguePassword.h"
 #include "tools/CatalogueWriter.h"
@@ -109,12 +106,7 @@ QByteArray templateKey(const QString &settingsFile)
     if (!QFileInfo::exists(settingsFile))
         throw CatalogueError::inFile(settingsFile, QStringLiteral("the catalogue template's key "
                                                                   "is not installed"));
-    const QString key =
-        IniFile(settingsFile)
-            .readString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(), QString());
-    if (key.isEmpty())
-        throw CatalogueError::inFile(settingsFile, QStringLiteral("holds no key"));
-    return key.toUtf8();
+    return CataloguePassword::readFrom(settingsFile);
 }
 
 void syncToDisk(const QString &path)
@@ -181,12 +173,7 @@ void writePassword(const QString &iniPath, const QByteArray &password)
     } else if (::chmod(native(iniPath).constData(), S_IRUSR | S_IWUSR) != 0) {
         failWithErrno(iniPath, QStringLiteral("cannot make it private"));
     }
-    try {
-        IniFile(iniPath).writeString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(),
-                                     QString::fromLatin1(password));
-    } catch (const IniFileError &error) {
-        throw CatalogueError::inFile(iniPath, error.message());
-    }
+    CataloguePassword::writeTo(iniPath, password);
     if (::chmod(native(iniPath).constData(), S_IRUSR | S_IWUSR) != 0)
         failWithErrno(iniPath, QStringLiteral("cannot make it private"));
 }
