@@ -6,11 +6,10 @@
 #include "data/BizVestri.h"
 #include "data/CmnParameters.h"
 #include "data/SearchConditions.h"
-#include "platform/db/Dialect.h"
 #include "tests/data/ServiceCatalogue.h"
+#include "tests/platform_db/Statements.h"
 
 #include <QTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -103,21 +102,6 @@ QStringList namesFound(Kind kind, const QString &typed)
     return names;
 }
 
-QStringList queryPlan(sqlite3 *db, const QString &sql)
-{
-    QStringList details;
-    const QByteArray explain = "EXPLAIN QUERY PLAN " + qdb::toSqliteDialect(sql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        return {QStringLiteral("ERROR ") + QString::fromUtf8(sqlite3_errmsg(db))};
-    const int detailColumn = sqlite3_column_count(stmt) - 1;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        details << QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(stmt, detailColumn)));
-    sqlite3_finalize(stmt);
-    return details;
-}
-
 } // namespace
 
 class tst_SearchConditions : public QObject
@@ -167,7 +151,7 @@ void tst_SearchConditions::pinyinFormsServedFromTheIndex()
     const TParameters conditions = conditionsFor(ByPinyin, typed);
     const QString sql = QStringLiteral("select * from Item WHERE ") + conditions.GetCondition() +
                         QStringLiteral(" ORDER BY ItemPY ASC");
-    const QStringList plan = queryPlan(m_catalogue.writer(), sql);
+    const QStringList plan = Statements::queryPlan(m_catalogue.writer(), sql);
     const QString shown = sql + QStringLiteral(" => ") + plan.join(QStringLiteral(" | "));
     int ranges = 0;
     int sorts = 0;

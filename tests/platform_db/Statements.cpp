@@ -1,7 +1,10 @@
 #include "tests/platform_db/Statements.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/db/Provider.h"
 #include "platform/db/Query.h"
+
+#include <sqlite3.h>
 
 namespace Statements {
 
@@ -31,6 +34,21 @@ QStringList column(qdb::Connection &connection, const QString &sql, const QStrin
     for (set->First(); !set->Eof(); set->Next())
         values << (set->IsNull(name) ? QStringLiteral("NULL") : set->FieldValue(name).toString());
     return values;
+}
+
+QStringList queryPlan(sqlite3 *db, const QString &sql)
+{
+    QStringList details;
+    const QByteArray explain = "EXPLAIN QUERY PLAN " + qdb::toSqliteDialect(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return {QStringLiteral("ERROR ") + QString::fromUtf8(sqlite3_errmsg(db))};
+    const int detailColumn = sqlite3_column_count(stmt) - 1;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        details << QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(stmt, detailColumn)));
+    sqlite3_finalize(stmt);
+    return details;
 }
 
 } // namespace Statements

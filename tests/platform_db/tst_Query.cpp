@@ -1,34 +1,12 @@
 #include "platform/db/DbError.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredRow.h"
 #include "tests/platform_db/OpenCatalogue.h"
+#include "tests/platform_db/Statements.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QTest>
-#include <sqlite3.h>
-
-namespace {
-
-// The plan's detail lines of a statement, prepared on the writer (no application function or
-// collation is registered there either).
-QStringList queryPlan(sqlite3 *db, const QString &sql)
-{
-    QStringList details;
-    const QByteArray explain = "EXPLAIN QUERY PLAN " + qdb::toSqliteDialect(sql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        return {QStringLiteral("ERROR ") + QString::fromUtf8(sqlite3_errmsg(db))};
-    const int detailColumn = sqlite3_column_count(stmt) - 1;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        details << QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(stmt, detailColumn)));
-    sqlite3_finalize(stmt);
-    return details;
-}
-
-} // namespace
 
 class tst_Query : public QObject
 {
@@ -83,8 +61,8 @@ void tst_Query::statementsTakeTheirOrderFromAnIndex()
 {
     QFETCH(QString, sql);
     QFETCH(QString, uses);
-    const QString plan =
-        queryPlan(m_catalogue.connection().engine()->writer(), sql).join(QLatin1String(" | "));
+    const QString plan = Statements::queryPlan(m_catalogue.connection().engine()->writer(), sql)
+                             .join(QLatin1String(" | "));
     QVERIFY2(plan.contains(uses), qPrintable(plan));
     QVERIFY2(!plan.contains(QLatin1String("SCAN")), qPrintable(plan));
     QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
@@ -101,8 +79,8 @@ void tst_Query::unfilteredListsNeedNoSorting_data()
 void tst_Query::unfilteredListsNeedNoSorting()
 {
     QFETCH(QString, sql);
-    const QString plan =
-        queryPlan(m_catalogue.connection().engine()->writer(), sql).join(QLatin1String(" | "));
+    const QString plan = Statements::queryPlan(m_catalogue.connection().engine()->writer(), sql)
+                             .join(QLatin1String(" | "));
     QVERIFY2(plan.contains(QLatin1String("USING INDEX")), qPrintable(plan));
     QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
 }
