@@ -101,11 +101,9 @@ QList<int> TMeaningPrefilter::Search(const QByteArray &texts, const QList<qsizet
         QSet<qsizetype> pieces = piecesHolding(texts, starts, needle);
         common = common ? common->intersect(pieces) : pieces;
     }
+    if (!common)
+        return ids;
     QList<int> found;
-    if (!common) {
-        found = ids;
-        return found;
-    }
     for (const qsizetype piece : std::as_const(*common))
         found.append(ids.at(piece));
     std::sort(found.begin(), found.end());
