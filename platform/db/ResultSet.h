@@ -62,6 +62,8 @@ public:
     void Close();
     bool Active() const { return m_state != State::Closed; }
     State GetState() const { return m_state; }
+    // A row is being edited or inserted (its values are in the edit buffer).
+    bool IsEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
     // Navigation over the visible rows.
     void First();
@@ -138,6 +140,8 @@ Q_SIGNALS:
 private:
     friend class Field;
     struct HeldRow;
+    // Whether a move raises currentChanged when the current row stays the same.
+    enum class Announce { IfMoved, Always };
 
     bool fetchPacket();
     bool ensureVisible(int visibleIndex);
@@ -145,7 +149,9 @@ private:
     void rebuildVisible(const HeldRow *keep);
     void resolveFilter();
     void applyFilter();
-    void moveTo(int visibleIndex, bool bof, bool eof);
+    void moveTo(int visibleIndex, bool bof, bool eof, Announce announce = Announce::IfMoved);
+    void eraseHeld(const HeldRow *row);
+    void clampCurrent();
     void settlePending();
     void collectEditorTexts();
     void setState(State state);

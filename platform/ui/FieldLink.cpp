@@ -10,8 +10,7 @@ using qdb::ResultSet;
 namespace {
 bool isEditing(const ResultSet *set)
 {
-    return set && (set->GetState() == ResultSet::State::Edit ||
-                   set->GetState() == ResultSet::State::Insert);
+    return set && set->IsEditing();
 }
 } // namespace
 

@@ -227,8 +227,7 @@ void TUserDefineDlg::SetEditState(int state)
 
 bool TUserDefineDlg::IsEditing() const
 {
-    return UserItems && (UserItems->GetState() == ResultSet::State::Edit ||
-                         UserItems->GetState() == ResultSet::State::Insert);
+    return UserItems && UserItems->IsEditing();
 }
 
 // Only entering edit or insert sets the buttons; a return to browse leaves them, except after a
