@@ -24,7 +24,7 @@ void searchInTheWindow(benchmark::State &state, const QString &dir, int kind, co
     }
     for (auto _ : state)
         window.RunSearch();
-    delete AppContext;
+    ReleaseAppContext();
 }
 
 } // namespace BenchSupport

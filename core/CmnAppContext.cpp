@@ -9,6 +9,8 @@ TAppContext *AppContext = nullptr;
 
 namespace {
 
+std::unique_ptr<TAppContext> theAppContext;
+
 // The pieces of the connection string, in their order. The data file's name keeps the
 // backslash of the original string; the platform connection reads it as a path separator.
 const QString ProviderAndDataSource =
@@ -30,18 +32,30 @@ const QString SystemFileProtection = QStringLiteral("Jet OLEDB:SFP=False");
 
 } // namespace
 
-TAppContext::TAppContext(QObject *owner)
-    : QObject(owner), Config(new TAppConfig), Connection(new TDBConnection(owner)),
-      AppPath(QDir::currentPath())
+TAppContext::TAppContext(QObject *connectionOwner)
+    : Config(std::make_unique<TAppConfig>()),
+      Connection(std::make_unique<TDBConnection>(connectionOwner)), AppPath(QDir::currentPath())
 {
 }
 
 TAppContext::~TAppContext()
 {
-    delete Connection;
-    delete Config;
     if (AppContext == this)
         AppContext = nullptr;
+}
+
+TAppContext &MakeAppContext(QObject *connectionOwner)
+{
+    ReleaseAppContext();
+    theAppContext = std::make_unique<TAppContext>(connectionOwner);
+    AppContext = theAppContext.get();
+    return *theAppContext;
+}
+
+void ReleaseAppContext()
+{
+    theAppContext.reset();
+    AppContext = nullptr;
 }
 
 bool TAppContext::LoadConfig()

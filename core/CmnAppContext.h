@@ -2,23 +2,24 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class TAppConfig;
 class TDBConnection;
 
-// The one application context: where the program looks for its files, its settings and its
-// catalogue connection. Owned by the application object; it owns Config and the Connection
-// wrapper, while the platform connection object inside that wrapper belongs to the application
-// object as well.
+// The application context: where the program looks for its files, its settings and its
+// catalogue connection. It owns Config and the Connection wrapper; the platform connection object
+// inside that wrapper belongs to connectionOwner (the application object), so that it outlives
+// every result set made on it.
 class TAppContext : public QObject
 {
     Q_OBJECT
 public:
-    explicit TAppContext(QObject *owner);
+    explicit TAppContext(QObject *connectionOwner);
     ~TAppContext() override;
 
-    TAppConfig *Config = nullptr;
-    TDBConnection *Connection = nullptr;
+    const std::unique_ptr<TAppConfig> Config;
+    const std::unique_ptr<TDBConnection> Connection;
     // The working directory when the context was made (not the program's folder); no trailing
     // separator except for the root directory.
     QString AppPath;
@@ -35,5 +36,8 @@ public:
     [[nodiscard]] static QString ConnectionString(const QString &appPath, const QString &password);
 };
 
-// The single context, set at start-up; null before it is made and after it is released.
+// The program's single context. MakeAppContext makes it (releasing an earlier one) and keeps it
+// until ReleaseAppContext; AppContext points at it, and is null before and after.
+TAppContext &MakeAppContext(QObject *connectionOwner);
+void ReleaseAppContext();
 extern TAppContext *AppContext;

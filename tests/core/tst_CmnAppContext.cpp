@@ -52,7 +52,7 @@ void TestAppContext::appPathIsWorkingDirectory()
     QCOMPARE(context.AppPath, QDir(m_dir->path()).canonicalPath());
     QVERIFY(context.AppPath != QCoreApplication::applicationDirPath());
     QVERIFY(!context.AppPath.endsWith(u'/'));
-    QCOMPARE(context.parent(), &owner);
+    QCOMPARE(context.Connection->ADOConnection->parent(), &owner);
     QVERIFY(context.Config->HistoryList.isEmpty());
     QVERIFY(context.Config->DatabasePassword.isEmpty());
 }
@@ -170,12 +170,12 @@ void TestAppContext::saveConfigWritesIntoAppPath()
 void TestAppContext::releaseKeepsPlatformConnection()
 {
     QObject owner;
-    auto *context = new TAppContext(&owner);
-    AppContext = context;
-    QPointer<qdb::Connection> connection = context->Connection->ADOConnection;
+    TAppContext &context = MakeAppContext(&owner);
+    QCOMPARE(AppContext, &context);
+    QPointer<qdb::Connection> connection = context.Connection->ADOConnection;
     QCOMPARE(connection->parent(), &owner);
 
-    delete context;
+    ReleaseAppContext();
     QCOMPARE(AppContext, nullptr);
     QVERIFY(connection);
 }

@@ -13,7 +13,7 @@
 
 ServiceCatalogue::~ServiceCatalogue()
 {
-    delete AppContext;
+    ReleaseAppContext();
 }
 
 bool ServiceCatalogue::buildFixture(const QString &fixtureName)
@@ -30,7 +30,7 @@ bool ServiceCatalogue::start(const QString &password)
 {
     if (password.isEmpty())
         return false;
-    delete AppContext;
+    ReleaseAppContext();
     try {
         TestAppContext::OpenAppContext(dir(), &m_owner);
         return true;

@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
     if (args.size() < 2)
         return fail(QStringLiteral("usage: catalogue-peer <dir> <command> [arguments]"));
 
-    AppContext = new TAppContext(&application);
+    MakeAppContext(&application);
     AppContext->AppPath = args[0];
     int result = 1;
     try {
@@ -129,6 +129,6 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         result = fail(QString::fromUtf8(error.what()));
     }
-    delete AppContext;
+    ReleaseAppContext();
     return result;
 }

@@ -22,13 +22,13 @@ TestAppContext::TestAppContext(const qcat::Catalogue &catalogue)
 
 TestAppContext::~TestAppContext()
 {
-    delete AppContext; // clears the global
+    ReleaseAppContext();
     m_owner.reset();
 }
 
 void TestAppContext::OpenAppContext(const QString &dir, QObject *owner)
 {
-    AppContext = new TAppContext(owner);
+    MakeAppContext(owner);
     AppContext->AppPath = dir;
     AppContext->LoadConfig();
     AppContext->InitConnection();
