@@ -7,8 +7,10 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/WindowSearch.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/ui/Application.h"
+#include "ui/main/WinMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,32 +29,32 @@ struct Form
 };
 
 const Form Forms[] = {
-    {"yi xin", 1, "yi xin", true},
-    {"yixin", 1, "yi xin", true},
-    {"yixinyiyi", 1, "yi xin yi yi", true},
-    {"YiXin", 1, "yi xin", true},
-    {"yī xīn", 1, "yi xin", true},
-    {"yi1 xin1", 1, "yi xin", true},
-    {"yi1xin1", 1, "yi xin", true},
-    {"yixinyy", 1, "yi xin", true},
-    {"yi xin y y", 1, "yi xin", true},
-    {"lv jian", 1, "lv jian", true},
-    {"lü jian", 1, "lv jian", true},
-    {"lu:jian", 1, "lv jian", true},
-    {"xi'an", 1, "xi an", true},
-    {"zhongxin", 1, "zhong xin", true},
-    {"xianxianxian", 1, "xian", true},
-    {"y", 1, "y", false},
-    {"sh", 1, "sh", false},
-    {"xian", 1, "xian", false},
-    {"yx", 1, "y", false},
-    {"yxyy", 1, "y", false},
-    {"yxy", 1, "y", false},
-    {"szdt", 1, "s", false},
-    {"shzhdt", 1, "sh", false},
-    {"shouzdt", 1, "shou", false},
-    {"lvjbx", 1, "lv", false},
-    {"一見", 0, "一见", false},
+    {"yi xin", TMainForm::ByPinyin, "yi xin", true},
+    {"yixin", TMainForm::ByPinyin, "yi xin", true},
+    {"yixinyiyi", TMainForm::ByPinyin, "yi xin yi yi", true},
+    {"YiXin", TMainForm::ByPinyin, "yi xin", true},
+    {"yī xīn", TMainForm::ByPinyin, "yi xin", true},
+    {"yi1 xin1", TMainForm::ByPinyin, "yi xin", true},
+    {"yi1xin1", TMainForm::ByPinyin, "yi xin", true},
+    {"yixinyy", TMainForm::ByPinyin, "yi xin", true},
+    {"yi xin y y", TMainForm::ByPinyin, "yi xin", true},
+    {"lv jian", TMainForm::ByPinyin, "lv jian", true},
+    {"lü jian", TMainForm::ByPinyin, "lv jian", true},
+    {"lu:jian", TMainForm::ByPinyin, "lv jian", true},
+    {"xi'an", TMainForm::ByPinyin, "xi an", true},
+    {"zhongxin", TMainForm::ByPinyin, "zhong xin", true},
+    {"xianxianxian", TMainForm::ByPinyin, "xian", true},
+    {"y", TMainForm::ByPinyin, "y", false},
+    {"sh", TMainForm::ByPinyin, "sh", false},
+    {"xian", TMainForm::ByPinyin, "xian", false},
+    {"yx", TMainForm::ByPinyin, "y", false},
+    {"yxyy", TMainForm::ByPinyin, "y", false},
+    {"yxy", TMainForm::ByPinyin, "y", false},
+    {"szdt", TMainForm::ByPinyin, "s", false},
+    {"shzhdt", TMainForm::ByPinyin, "sh", false},
+    {"shouzdt", TMainForm::ByPinyin, "shou", false},
+    {"lvjbx", TMainForm::ByPinyin, "lv", false},
+    {"一見", TMainForm::ByName, "一见", false},
 };
 
 struct Catalogue
@@ -72,7 +74,7 @@ void searchInTheWindow(benchmark::State &state, const Catalogue *catalogue, cons
 void plainPrefixBare(benchmark::State &state, const Catalogue *catalogue, const Form *form)
 {
     TParameters conditions;
-    conditions.AddParam(QLatin1String(form->kind == 0 ? "ItemName" : "ItemPY"),
+    conditions.AddParam(form->kind == TMainForm::ByName ? Column::ItemName : Column::ItemPY,
                         QStringLiteral("LIKE"), QString::fromUtf8(form->plain) + u'%');
     BenchSupport::runBare(state, catalogue->bare, BenchSupport::itemsStatement(conditions), 1);
 }

@@ -9,8 +9,10 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/WindowSearch.h"
+#include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/ui/Application.h"
+#include "ui/main/WinMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,10 +32,10 @@ struct Search
 // As typed: an idiom's first character, a syllable of pinyin, a word of an explanation, and a
 // word no explanation holds (the meaning search then reads every row).
 const Search Searches[] = {
-    {"name", 0, "一"},
-    {"pinyin", 1, "yi"},
-    {"meaning", 2, "心"},
-    {"meaning, not found", 2, "不存在的词"},
+    {"name", TMainForm::ByName, "一"},
+    {"pinyin", TMainForm::ByPinyin, "yi"},
+    {"meaning", TMainForm::ByMeaning, "心"},
+    {"meaning, not found", TMainForm::ByMeaning, "不存在的词"},
 };
 
 struct Catalogue
@@ -53,14 +55,12 @@ void searchBare(benchmark::State &state, const Catalogue *catalogue, const Searc
 {
     TParameters conditions;
     const QString input = QString::fromUtf8(search->input);
-    if (search->kind == 0)
-        conditions.AddParam(QStringLiteral("ItemName"), QStringLiteral("LIKE"),
-                            input + QLatin1Char('%'));
-    else if (search->kind == 1)
-        conditions.AddParam(QStringLiteral("ItemPY"), QStringLiteral("LIKE"),
-                            input + QLatin1Char('%'));
+    if (search->kind == TMainForm::ByName)
+        conditions.AddParam(Column::ItemName, QStringLiteral("LIKE"), input + QLatin1Char('%'));
+    else if (search->kind == TMainForm::ByPinyin)
+        conditions.AddParam(Column::ItemPY, QStringLiteral("LIKE"), input + QLatin1Char('%'));
     else
-        conditions.AddParam(QStringLiteral("Description"), QStringLiteral("LIKE"),
+        conditions.AddParam(Column::Description, QStringLiteral("LIKE"),
                             QLatin1Char('%') + input + QLatin1Char('%'));
     BenchSupport::runBare(state, catalogue->bare, BenchSupport::itemsStatement(conditions), 1);
 }

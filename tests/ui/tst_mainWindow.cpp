@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(data.readAll(), dataBefore);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(),
                  setup == QLatin1String("none") ? 0 : 2);
-        delete AppContext;
+        ReleaseAppContext();
     }
 
     void startFailsWhenTheCategoriesCannotBeRead()
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(m_requests[0].text, QStringLiteral("读取词库错误，系统无法运行！"));
         QCOMPARE(m_requests[0].caption, QStringLiteral("Quorvel"));
         QCOMPARE(settingsBytes(), iniBefore);
-        delete AppContext;
+        ReleaseAppContext();
     }
 
     // A search whose statement the catalogue refuses (here another tool changed the table under
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(window->DBGridWord->model()->rowCount(), 0);
         QCOMPARE(window->StatusPanel0->text(), QStringLiteral("Dravenko"));
         QVERIFY(!window->StatusPanel1->text().isEmpty());
-        QCOMPARE(window->SearchKind, 0);
+        QCOMPARE(window->SearchKind, TMainForm::ByName);
         // Top level in ascending OrderID (数目 1, 人物 2, 自然 3); no children yet.
         QCOMPARE(
             treeTexts(window->TreeViewCatalog),
@@ -485,7 +485,7 @@ private Q_SLOTS:
         QVERIFY(window->ToolButtonMainItem->isChecked());
         QCOMPARE(window->PanelNavi->currentWidget(), window->DBGridList);
         QCOMPARE(window->RichView->ItemCount(), 0); // no search yet
-        QCOMPARE(window->SearchKind, 0);
+        QCOMPARE(window->SearchKind, TMainForm::ByName);
 
         window->ToolButtonMainCatalog->trigger();
         QCOMPARE(entryText(*window), catalogEntry);
@@ -494,11 +494,11 @@ private Q_SLOTS:
         QVERIFY(window->ToolButtonMainCatalog->isChecked());
 
         window->ToolButtonMainPY->trigger();
-        QCOMPARE(window->SearchKind, 1);
+        QCOMPARE(window->SearchKind, TMainForm::ByPinyin);
         QVERIFY(window->ToolButtonMainPY->isChecked());
         QVERIFY(!window->ToolButtonMainItem->isChecked());
         window->ToolButtonMainSemantic->trigger();
-        QCOMPARE(window->SearchKind, 2);
+        QCOMPARE(window->SearchKind, TMainForm::ByMeaning);
         int down = 0;
         for (QAction *button : {window->ToolButtonMainCatalog, window->ToolButtonMainItem,
                                 window->ToolButtonMainPY, window->ToolButtonMainSemantic})

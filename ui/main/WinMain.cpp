@@ -86,16 +86,12 @@ void TMainForm::createParts()
 
     DataSourceWord = new qui::DataSource(this);
     DataSourceSearch = new qui::DataSource(this);
-    // Binding a new result set raises data change; the click and the search show the first row
-    // themselves right after binding, so that notification would only show it twice.
-    connect(DataSourceWord, &qui::DataSource::dataChange, this, [this] {
-        if (!m_binding)
-            DataSourceWordDataChange();
-    });
-    connect(DataSourceSearch, &qui::DataSource::dataChange, this, [this] {
-        if (!m_binding)
-            DataSourceSearchDataChange();
-    });
+    // The one route from a list's result set to the viewer: binding a new set, moving to another
+    // row and a change of the row's values all raise data change.
+    connect(DataSourceWord, &qui::DataSource::dataChange, this,
+            &TMainForm::DataSourceWordDataChange);
+    connect(DataSourceSearch, &qui::DataSource::dataChange, this,
+            &TMainForm::DataSourceSearchDataChange);
 
     createSystemMenu();
     createToolBar();
@@ -322,7 +318,7 @@ bool TMainForm::FormCreate()
 
 bool TMainForm::InitSystem()
 {
-    AppContext = new TAppContext(qApp);
+    MakeAppContext(qApp);
     AppContext->LoadConfig();
     AppContext->InitConnection();
     try {
@@ -351,7 +347,7 @@ bool TMainForm::InitMainView()
         ComboBoxInput->setEditText(QString());
     }
     ToolButtonMainCatalog->setChecked(true);
-    SetViewMode(0);
+    SetViewMode(CategoryView);
     InstallGridWndProc(DBGridWord);
     InstallGridWndProc(DBGridList);
     return true;
@@ -378,7 +374,7 @@ bool TMainForm::FormClose()
         qui::showError(this, QString::fromStdString(error.what()));
         return false;
     }
-    delete AppContext;
+    ReleaseAppContext();
     DataSourceWord->SetDataSet(nullptr);
     DataSourceSearch->SetDataSet(nullptr);
     Sys.reset();
@@ -393,14 +389,14 @@ bool TMainForm::FormClose()
 
 void TMainForm::SetViewMode(int mode)
 {
-    if (mode == 0) {
+    if (mode == CategoryView) {
         for (QAction *button : {ToolButtonMainItem, ToolButtonMainPY, ToolButtonMainSemantic})
             button->setChecked(false);
         PanelSearch->hide();
         PanelNavi->setCurrentWidget(TreeViewCatalog);
         DBGridWord->show();
         ShowCurrentIdiom(CatalogItems.get(), false);
-    } else if (mode == 1) {
+    } else if (mode == SearchView) {
         ToolButtonMainCatalog->setChecked(false);
         PanelSearch->show();
         PanelNavi->setCurrentWidget(DBGridList);
@@ -425,25 +421,25 @@ void TMainForm::ShowCurrentIdiom(qdb::ResultSet *items, bool withCategory)
 
 void TMainForm::ToolButtonMainCatalogClick()
 {
-    SetViewMode(0);
+    SetViewMode(CategoryView);
 }
 
 void TMainForm::ToolButtonMainItemClick()
 {
-    SearchKind = 0;
-    SetViewMode(1);
+    SearchKind = ByName;
+    SetViewMode(SearchView);
 }
 
 void TMainForm::ToolButtonMainPYClick()
 {
-    SearchKind = 1;
-    SetViewMode(1);
+    SearchKind = ByPinyin;
+    SetViewMode(SearchView);
 }
 
 void TMainForm::ToolButtonMainSemanticClick()
 {
-    SearchKind = 2;
-    SetViewMode(1);
+    SearchKind = ByMeaning;
+    SetViewMode(SearchView);
 }
 
 void TMainForm::ToolButtonMainCustomClick()
@@ -585,14 +581,17 @@ QString TMainForm::TextOrEmpty(const qdb::ResultSet &items, const QString &field
     return value.isNull() ? QString() : value.toString();
 }
 
-// The new result set takes over the field and the data source; the one it replaces goes after.
+// The new result set takes over the field and the data source, whose data change shows its
+// first row; the set it replaces goes after. A set with no row leaves the viewer empty.
 void TMainForm::ReplaceResultSet(ResultSetPtr &field, qui::DataSource *source,
                                  ResultSetPtr replacement)
 {
     ResultSetPtr previous = std::move(field);
     field = std::move(replacement);
-    m_binding = true;
     source->SetDataSet(field.get());
-    m_binding = false;
     previous.reset();
+    if (!field || field->IsEmpty()) {
+        RichView->Clear();
+        RichView->Refresh();
+    }
 }

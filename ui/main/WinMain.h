@@ -3,6 +3,7 @@
 #include "data/CmnDBAccess.h"
 #include "platform/ui/ImageList.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <memory>
 
@@ -32,6 +33,11 @@ class TMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The values of SearchKind, and the two view modes that SetViewMode switches between. Both
+    // stay plain integers: SetViewMode ignores a value that is neither mode.
+    enum SearchKinds { ByName = 0, ByPinyin = 1, ByMeaning = 2 };
+    enum ViewModes { CategoryView = 0, SearchView = 1 };
+
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
@@ -107,7 +113,7 @@ public:
     ResultSetPtr CatalogItems;
     ResultSetPtr SearchItems;
     std::unique_ptr<TParameters> Conditions;
-    int SearchKind = 0;
+    int SearchKind = ByName;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -138,6 +144,10 @@ private:
     void SetInputText(const QString &text);
     void AddToHistory(const QString &text);
 
+    // The full names of the categories whose idioms were shown, by TypeID: the search view's
+    // entries name their category without a query for each entry.
+    QString CategoryFullName(int typeId);
+    QHash<int, QString> m_categoryFullNames;
+
     bool m_started = false;
-    bool m_binding = false;
 };

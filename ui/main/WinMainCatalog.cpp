@@ -29,11 +29,6 @@ void TMainForm::TreeViewCatalogClick()
     Conditions->Clear();
     Conditions->AddParam(Column::TypeID, CategoryTree::ElementOf(node).TypeID);
     ReplaceResultSet(CatalogItems, DataSourceWord, Sys->GetItems(Conditions.get()));
-    if (!CatalogItems || CatalogItems->IsEmpty())
-        RichView->Clear();
-    else
-        DataSourceWordDataChange();
-    RichView->Refresh();
 }
 
 void TMainForm::DataSourceWordDataChange()

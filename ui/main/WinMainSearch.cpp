@@ -17,7 +17,6 @@
 
 namespace {
 
-enum SearchKinds { ByName = 0, ByPinyin = 1, ByMeaning = 2 };
 const QString ClearHistoryQuestion = QStringLiteral("确实要清除输入框中的历史记录吗？");
 const QString ClearHistoryCaption = QStringLiteral("汉语Ombrelis");
 
@@ -48,11 +47,6 @@ void TMainForm::RunSearch()
     }
     }
     ReplaceResultSet(SearchItems, DataSourceSearch, Sys->GetItems(Conditions.get()));
-    if (!SearchItems || SearchItems->IsEmpty())
-        RichView->Clear();
-    else
-        DataSourceSearchDataChange();
-    RichView->Refresh();
 }
 
 void TMainForm::ComboBoxInputChange()
@@ -102,9 +96,20 @@ void TMainForm::DataSourceSearchDataChange()
     const QString name = items.FieldValue(Column::ItemName).toString();
     const QString pinyin = PinyinToShow(items);
     const QString description = TextOrEmpty(items, Column::Description);
-    const QString category = Sys->GetTypeFullName(items.FieldValue(Column::TypeID).toInt());
+    const QString category = CategoryFullName(items.FieldValue(Column::TypeID).toInt());
     const QString example = TextOrEmpty(items, Column::Example);
     ShowEntry(name, pinyin, description, category, example);
+}
+
+QString TMainForm::CategoryFullName(int typeId)
+{
+    const auto known = m_categoryFullNames.constFind(typeId);
+    if (known != m_categoryFullNames.constEnd())
+        return *known;
+    const QString fullName = Sys->GetTypeFullName(typeId);
+    if (!fullName.isEmpty()) // kept only once read: a failed look-up is tried again
+        m_categoryFullNames.insert(typeId, fullName);
+    return fullName;
 }
 
 void TMainForm::miSysClearHistoryClick()
