@@ -28,10 +28,27 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <sqlite3.h>
 
 // Drives the real main window on a small catalogue built from a fixture in its own working
 // directory, as the program runs in the directory it was started in.
+// Counts the paint events that reach a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -113,10 +130,14 @@ private:
     {
         window.ComboBoxInput->lineEdit()->selectAll();
         QTest::keyClick(window.ComboBoxInput->lineEdit(), Qt::Key_Backspace);
-        for (const QChar c : text) { // typed one key at a time, Chinese too
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(window.ComboBoxInput->lineEdit(), &press);
-        }
+        for (const QChar c : text) // typed one key at a time, Chinese too
+            typeKey(window, c);
+    }
+
+    static void typeKey(TMainForm &window, QChar c)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(window.ComboBoxInput->lineEdit(), &press);
     }
 
     static void wheel(qui::DBGrid *grid, int delta)
@@ -570,6 +591,34 @@ private Q_SLOTS:
             entryText(*window),
             QStringLiteral("词条\r\n喜出望外        [xi chu wang wai]\r\n\r\n \r\n解释\r\n\r\n\r\n "
                            "\r\n例句\r\n"));
+    }
+
+    // Each keystroke shows its first result (or the empty viewer) with one paint, whether the
+    // search finds rows or not; stepping to the next result paints once as well.
+    void eachKeystrokePaintsTheViewerOnce()
+    {
+        QVERIFY(!TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv")).isEmpty());
+        auto window = startWindow();
+        QVERIFY(window);
+        window->ToolButtonMainItem->trigger();
+        typeInput(*window, QStringLiteral("一"));
+        QCoreApplication::processEvents();
+        PaintCounter paints(window->RichView->viewport());
+        const auto paintsAfter = [&paints](const std::function<void()> &action) {
+            paints.count = 0;
+            action();
+            QCoreApplication::processEvents();
+            return paints.count;
+        };
+        QCOMPARE(paintsAfter([&] { typeKey(*window, u'心'); }), 1);
+        QVERIFY(window->RichView->ItemCount() > 0);
+        QCOMPARE(paintsAfter([&] { typeKey(*window, u'x'); }), 1);
+        QCOMPARE(window->RichView->ItemCount(), 0);
+        QCOMPARE(paintsAfter([&] {
+                     QTest::keyClick(window->ComboBoxInput->lineEdit(), Qt::Key_Backspace);
+                 }),
+                 1);
+        QCOMPARE(paintsAfter([&] { window->SpeedButtonNext->click(); }), 1);
     }
 
     // The 词条 line shows the tone-marked reading where the catalogue keeps one that still reads
