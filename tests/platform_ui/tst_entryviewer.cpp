@@ -1,5 +1,6 @@
 #include "platform/ui/EntryTextStyles.h"
 #include "platform/ui/EntryViewer.h"
+#include "ui/main/WinMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,29 +47,21 @@ ImageList makeImageList()
     return images;
 }
 
-// Builds the document exactly as the main window shows an entry.
-void showEntry(EntryViewer &viewer, const ImageList &images, const QString &name,
-               const QString &pinyin, const QString &description, const QString &category,
-               const QString &example)
+// The main window, whose own ShowEntry builds the entry document in its viewer.
+struct EntryWindow
 {
-    const QString separator = QStringLiteral("\r\n ");
-    auto section = [&](const QString &title, const QString &text, bool withSeparator) {
-        viewer.AddBullet(bulletImage, images, true);
-        viewer.AddTextOnCurrentLine(title, titleStyle);
-        viewer.AddTextBlock(text, textStyle);
-        if (withSeparator)
-            viewer.AddTextBlock(separator, textStyle);
-    };
-    viewer.Clear();
-    if (!name.isEmpty())
-        section(QStringLiteral("词条"), name + QStringLiteral("        [") + pinyin + u']', true);
-    section(QStringLiteral("解释"), description, true);
-    if (!category.isEmpty())
-        section(QStringLiteral("分类"), category, true);
-    section(QStringLiteral("例句"), example, false);
-    viewer.Format();
-    viewer.Refresh();
-}
+    EntryWindow() { window.resize(800, 600); }
+
+    EntryViewer &show(const QString &name, const QString &pinyin, const QString &description,
+                      const QString &category, const QString &example)
+    {
+        window.ShowEntry(name, pinyin, description, category, example);
+        return viewer;
+    }
+
+    TMainForm window;
+    EntryViewer &viewer = *window.RichView;
+};
 
 // Each laid-out line as its text, a bullet written as "[n]" with its image index.
 QStringList lineTexts(const EntryViewer &viewer)
@@ -269,9 +262,8 @@ private Q_SLOTS:
         QFETCH(QString, category);
         QFETCH(QString, example);
         QFETCH(QString, copied);
-        EntryViewer viewer;
-        viewer.resize(400, 300);
-        showEntry(viewer, m_images, name, pinyin, description, category, example);
+        EntryWindow entry;
+        EntryViewer &viewer = entry.show(name, pinyin, description, category, example);
 
         viewer.miRCSelectAllClick();
         viewer.miRCCopyClick();
@@ -305,18 +297,16 @@ private Q_SLOTS:
         QFETCH(QString, description);
         QFETCH(QString, example);
         QFETCH(QStringList, lines);
-        EntryViewer viewer;
-        viewer.resize(600, 400);
-        showEntry(viewer, m_images, "A", "p", description, "c", example);
+        EntryWindow entry;
+        EntryViewer &viewer = entry.show("A", "p", description, "c", example);
 
         QCOMPARE(lineTexts(viewer), lines);
     }
 
     void titleStandsRightOfTheBullet()
     {
-        EntryViewer viewer;
-        viewer.resize(400, 300);
-        showEntry(viewer, m_images, "A", "p", "d", "c", "e");
+        EntryWindow entry;
+        EntryViewer &viewer = entry.show("A", "p", "d", "c", "e");
 
         const qui::EntryLine &first = viewer.Layout().lines().constFirst();
         QCOMPARE(first.fragments.size(), 2);
@@ -465,7 +455,8 @@ private Q_SLOTS:
 
     void contextMenuFollowsDocumentAndSelection()
     {
-        EntryViewer viewer;
+        EntryWindow entry;
+        EntryViewer &viewer = entry.viewer;
         viewer.PopupMenuRCPopup();
         QCOMPARE(viewer.miRCSelectAll()->text(), QStringLiteral("全选"));
         QCOMPARE(viewer.miRCCopy()->text(), QStringLiteral("复制"));
@@ -477,7 +468,7 @@ private Q_SLOTS:
         viewer.miRCSelectAllClick(); // on an empty document: nothing to select
         QVERIFY(!viewer.SelectionExists());
 
-        showEntry(viewer, m_images, "A", "p", "d", "c", "e");
+        entry.show("A", "p", "d", "c", "e");
         viewer.PopupMenuRCPopup();
         QVERIFY(viewer.miRCSelectAll()->isEnabled());
         QVERIFY(!viewer.miRCCopy()->isEnabled());
@@ -489,7 +480,7 @@ private Q_SLOTS:
         viewer.miRCCopy()->trigger();
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("词条\r\nA")));
 
-        showEntry(viewer, m_images, "B", "p", "d", "c", "e");
+        entry.show("B", "p", "d", "c", "e");
         QVERIFY(!viewer.SelectionExists());
         viewer.PopupMenuRCPopup();
         QVERIFY(!viewer.miRCCopy()->isEnabled());
@@ -521,10 +512,9 @@ private Q_SLOTS:
     void keysSelectAllAndCopy()
     {
         QFETCH(int, copyKey);
-        EntryViewer viewer;
-        viewer.resize(400, 300);
-        showEntry(viewer, m_images, "A", "p", "d", "", "e");
-        viewer.show();
+        EntryWindow entry;
+        EntryViewer &viewer = entry.show("A", "p", "d", "", "e");
+        entry.window.show();
         viewer.setFocus();
 
         QGuiApplication::clipboard()->setText(QStringLiteral("old"));
@@ -790,12 +780,11 @@ private Q_SLOTS:
     // text stay as they were.
     void zoomScalesTheLayoutNotTheText()
     {
-        EntryViewer viewer;
-        viewer.resize(600, 400);
-        showEntry(viewer, m_images, QStringLiteral("一心一意"), QStringLiteral("yi xin yi yi"),
-                  QStringLiteral("形容做事专心。"), QStringLiteral("Y - yi"),
-                  QStringLiteral("他一心一意地工作。"));
-        viewer.show();
+        EntryWindow entry;
+        EntryViewer &viewer = entry.show(QStringLiteral("一心一意"), QStringLiteral("yi xin yi yi"),
+                                         QStringLiteral("形容做事专心。"), QStringLiteral("Y - yi"),
+                                         QStringLiteral("他一心一意地工作。"));
+        entry.window.show();
         viewer.SelectAll();
         const QString copied = viewer.SelectedText();
         const qreal height = viewer.Layout().height();
@@ -822,14 +811,12 @@ private Q_SLOTS:
     // A zoom chosen before the first entry is shown applies to it.
     void zoomBeforeTheFirstFormatApplies()
     {
-        EntryViewer plain;
-        plain.resize(400, 300);
-        EntryViewer zoomed;
-        zoomed.resize(400, 300);
-        zoomed.ZoomIn();
-        showEntry(plain, m_images, "A", "p", "d", "", "e");
-        showEntry(zoomed, m_images, "A", "p", "d", "", "e");
-        QVERIFY(zoomed.Layout().height() > plain.Layout().height());
+        EntryWindow plain;
+        EntryWindow zoomed;
+        zoomed.viewer.ZoomIn();
+        plain.show("A", "p", "d", "", "e");
+        zoomed.show("A", "p", "d", "", "e");
+        QVERIFY(zoomed.viewer.Layout().height() > plain.viewer.Layout().height());
     }
 };
 
