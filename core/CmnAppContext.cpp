@@ -2,6 +2,7 @@
 
 #include "CmnAppConfig.h"
 #include "CmnDBConnection.h"
+#include "platform/db/ConnectionString.h"
 
 #include <QDir>
 
@@ -13,9 +14,12 @@ std::unique_ptr<TAppContext> theAppContext;
 
 // The pieces of the connection string, in their order. The data file's name keeps the
 // backslash of the original string; the platform connection reads it as a path separator.
+// A folder or password that holds ";" (or begins with a quote) is written in quotes: unquoted,
+// the ";" would end the value there and send the program to another file.
 const QString ProviderAndDataSource =
     QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
-const QString DataFileName = QStringLiteral("\\vestri.dat;");
+const QString DataFileName = QStringLiteral("\\vestri.dat");
+const QString DataSourceEnd = QStringLiteral(";");
 const QString ShareMode = QStringLiteral("Mode=Share Deny None;");
 const QString DatabasePasswordProperty = QStringLiteral("Jet OLEDB:Database Password=");
 const QString DatabasePasswordEnd = QStringLiteral(";");
@@ -75,8 +79,10 @@ void TAppContext::InitConnection()
 
 QString TAppContext::ConnectionString(const QString &appPath, const QString &password)
 {
-    return ProviderAndDataSource + appPath + DataFileName + ShareMode + DatabasePasswordProperty +
-           password + DatabasePasswordEnd + EngineType + LockingMode + PartialBulkOps +
-           BulkTransactions + CreateSystemDatabase + EncryptDatabase + CopyLocaleOnCompact +
-           CompactWithoutReplicaRepair + SystemFileProtection;
+    return ProviderAndDataSource + qdb::ConnectionString::quotedValue(appPath + DataFileName) +
+           DataSourceEnd + ShareMode + DatabasePasswordProperty +
+           qdb::ConnectionString::quotedValue(password) + DatabasePasswordEnd + EngineType +
+           LockingMode + PartialBulkOps + BulkTransactions + CreateSystemDatabase +
+           EncryptDatabase + CopyLocaleOnCompact + CompactWithoutReplicaRepair +
+           SystemFileProtection;
 }

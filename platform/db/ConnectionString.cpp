@@ -18,24 +18,70 @@ QString localPath(const QString &dataSource)
         path[separator] = QLatin1Char('/');
     return path;
 }
+
+// The value that starts at `start`, and the index of the ";" that ends it (or the text's end).
+std::pair<QString, qsizetype> readValue(const QString &text, qsizetype start)
+{
+    const QChar quote = start < text.size() ? text[start] : QChar();
+    if (quote != QLatin1Char('"') && quote != QLatin1Char('\'')) {
+        qsizetype end = text.indexOf(QLatin1Char(';'), start);
+        if (end < 0)
+            end = text.size();
+        return {text.mid(start, end - start), end};
+    }
+    QString value;
+    qsizetype at = start + 1;
+    while (at < text.size()) {
+        if (text[at] == quote) {
+            if (at + 1 < text.size() && text[at + 1] == quote) {
+                value += quote;
+                at += 2;
+                continue;
+            }
+            ++at;
+            break;
+        }
+        value += text[at++];
+    }
+    qsizetype end = text.indexOf(QLatin1Char(';'), at);
+    return {value, end < 0 ? text.size() : end};
+}
 } // namespace
 
+// A value in quotes (" or ') runs to the closing quote, a doubled quote standing for itself, so
+// that it may hold ";"; any other value runs to the next ";".
 ConnectionString ConnectionString::parse(const QString &text)
 {
     ConnectionString result;
-    const QStringList pieces = text.split(QLatin1Char(';'));
-    for (const QString &piece : pieces) {
-        const qsizetype equals = piece.indexOf(QLatin1Char('='));
-        if (equals < 0)
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype equals = text.indexOf(QLatin1Char('='), at);
+        const qsizetype pieceEnd = text.indexOf(QLatin1Char(';'), at);
+        if (equals < 0 || (pieceEnd >= 0 && pieceEnd < equals)) { // a piece without "="
+            if (pieceEnd < 0)
+                break;
+            at = pieceEnd + 1;
             continue;
-        const QString name = piece.left(equals).trimmed();
-        const QString value = piece.mid(equals + 1);
+        }
+        const QString name = text.mid(at, equals - at).trimmed();
+        const auto [value, end] = readValue(text, equals + 1);
         if (name.compare(DataSourceKey, Qt::CaseInsensitive) == 0)
             result.dataSource = localPath(value);
         else if (name.compare(PasswordKey, Qt::CaseInsensitive) == 0)
             result.password = value;
+        at = end + 1;
     }
     return result;
+}
+
+QString ConnectionString::quotedValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
+        !value.startsWith(QLatin1Char('\'')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace qdb

@@ -93,9 +93,19 @@ void TestAppContext::connectionString_data()
            "Jet OLEDB:Don't Copy Locale on Compact=False;"
            "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False"_qs;
     QTest::newRow("pieces taken unchanged")
-        << u"/词典/a b"_qs << u"p;w=x"_qs
+        << u"/词典/a b"_qs << u"pw=x'"_qs
         << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/词典/a b\\vestri.dat;"
-           "Mode=Share Deny None;Jet OLEDB:Database Password=p;w=x;"
+           "Mode=Share Deny None;Jet OLEDB:Database Password=pw=x';"
+           "Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;"
+           "Jet OLEDB:Global Partial Bulk Ops=2;Jet OLEDB:Global Bulk Transactions=1;"
+           "Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt Database=True;"
+           "Jet OLEDB:Don't Copy Locale on Compact=False;"
+           "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False"_qs;
+    // Unquoted, the ";" would end the value: the folder "/a;b" would open "/a".
+    QTest::newRow("a ';' puts the value in quotes")
+        << u"/home/u/a;b\"c"_qs << u"p;w"_qs
+        << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/home/u/a;b\"\"c\\vestri.dat\";"
+           "Mode=Share Deny None;Jet OLEDB:Database Password=\"p;w\";"
            "Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;"
            "Jet OLEDB:Global Partial Bulk Ops=2;Jet OLEDB:Global Bulk Transactions=1;"
            "Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt Database=True;"

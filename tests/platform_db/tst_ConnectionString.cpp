@@ -42,6 +42,12 @@ private Q_SLOTS:
             << "Data Source=/home/u/a\\b\\vestri.dat;Jet OLEDB:Database Password=pw"
             << "/home/u/a\\b/vestri.dat"
             << "pw";
+        QTest::newRow("quoted values hold ';' and doubled quotes")
+            << "Data Source=\"/home/u/a;b\"\"c\\vestri.dat\";Jet OLEDB:Database Password='p;''w'"
+            << "/home/u/a;b\"c/vestri.dat"
+            << "p;'w";
+        QTest::newRow("unterminated quote runs to the end")
+            << "Jet OLEDB:Database Password=\"p;Data Source=/x" << QString() << "p;Data Source=/x";
     }
 
     void takesFileAndPassword()
