@@ -24,7 +24,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     libsqlcipher-dev sqlcipher libssl-dev
-    libopencc-dev
+    libopencc-dev libpq-dev
     libchm-dev fp-utils
     libbenchmark-dev
     fonts-noto-cjk
@@ -33,9 +33,10 @@ packages=(
 if [ "$mode" = test ] || [ "$mode" = package ]; then
     packages+=(desktop-file-utils appstream lintian)
 fi
-# The tree's own checks: formatting and the layering of includes.
+# The tree's own checks: formatting and the layering of includes. The server tests start a
+# PostgreSQL server of their own.
 if [ "$mode" = test ]; then
-    packages+=(clang-format git)
+    packages+=(clang-format git postgresql)
 fi
 if [ "$mode" = package ]; then
     packages+=(dpkg-dev file)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tools/Catalogue.h"
+
+#include <QString>
+
+namespace qcat {
+
+// Loads a catalogue into an empty PostgreSQL database: the server schema, then every row, in one
+// transaction, so that a failure leaves the database as it was. The connection string names the
+// server, database and user (host, port, dbname, user, sslmode) and never a password: libpq reads
+// that from PGPASSWORD or ~/.pgpass, so that it appears in no command line. Every value reaches
+// the server as a parameter, never inside the statement's text.
+class ServerCatalogueWriter
+{
+public:
+    // Throws CatalogueError ("server: reason") when the string holds a password, the server
+    // cannot be reached, the database already holds a catalogue table, or the load fails.
+    static void write(const Catalogue &catalogue, const QString &conninfo);
+};
+
+} // namespace qcat
