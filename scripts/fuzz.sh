@@ -17,6 +17,11 @@ if [ ${#targets[@]} -eq 0 ]; then
     mapfile -t targets < <(ls fuzz/corpus)
 fi
 
+# The rest of the tools and libraries come with scripts/bootstrap.sh test.
+if ! command -v clang++ >/dev/null; then
+    if [ "$(id -u)" -eq 0 ]; then apt-get install -y clang; else sudo apt-get install -y clang; fi
+fi
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON \
     -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF -DQUORVEL_BUILD_HELP=OFF >/dev/null
