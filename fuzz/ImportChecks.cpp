@@ -45,11 +45,12 @@ qsizetype lineCountOf(const QByteArray &bytes)
 
 qsizetype recordsOf(const QByteArray &bytes, const QByteArray &kind)
 {
+    // A line may begin with a byte order mark (files joined with cat): it is not part of it.
     static const QByteArray ByteOrderMark("\xEF\xBB\xBF");
     qsizetype count = 0;
-    const QByteArray text = bytes.startsWith(ByteOrderMark) ? bytes.mid(3) : bytes;
-    for (const QByteArray &line : text.split('\n')) {
-        if (line.startsWith(QByteArray(kind + '\t')))
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QByteArray record = line.startsWith(ByteOrderMark) ? line.mid(3) : line;
+        if (record.startsWith(QByteArray(kind + '\t')))
             ++count;
     }
     return count;
