@@ -132,6 +132,38 @@ QString storedForm(const QString &name, const QString &pinyin, int typeID,
         QLatin1Char('|'));
 }
 
+// The file as the next start of the program finds it if this one ended now without closing:
+// a copy of the catalogue and its write-ahead log, opened afresh (which recovers from the log).
+// It holds one of the `acceptable` states of the user's idioms.
+void checkAsRestarted(const QString &dir, const QList<QMap<int, QString>> &acceptable)
+{
+    QTemporaryDir copy;
+    for (const char *name : {"vestri.dat", "vestri.dat-wal", "vestri.ini"}) {
+        const QString file = QString::fromLatin1(name);
+        if (QFile::exists(QDir(dir).filePath(file)))
+            QVERIFY(QFile::copy(QDir(dir).filePath(file), copy.filePath(file)));
+    }
+    qdb::Connection restarted;
+    try {
+        CatalogueState::open(restarted, copy.path());
+    } catch (const qdb::Error &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    QCOMPARE(CatalogueState::integrityCheck(restarted), QStringList{"ok"});
+    QVERIFY(acceptable.contains(CatalogueState::userIdioms(restarted)));
+    QVERIFY(CatalogueState::counter(restarted) > CatalogueState::largestItemID(restarted));
+}
+
+// After a failed save, the file as a crash right now would leave it: as before the save. Except
+// when the sync of the commit failed: the log then holds the whole change, and whether the disk
+// has it is unknown, so a restart may find it whole (never in part).
+QList<QMap<int, QString>> afterFailedSave(Kind kind, const QMap<int, QString> &before,
+                                          const QMap<int, QString> &after)
+{
+    return kind == Kind::Sync ? QList<QMap<int, QString>>{before, after}
+                              : QList<QMap<int, QString>>{before};
+}
+
 // Another program commits to the file (a change that changes nothing), so that every cache of
 // this one is stale and the next save reads its pages from the file again, where a read can fail.
 class OtherProgram
@@ -229,6 +261,7 @@ private:
             QCOMPARE(buttons(m_dlg), EditButtons);
             QCOMPARE(storedIdioms(), before);
             QCOMPARE(CatalogueState::integrityCheck(catalogue()), QStringList{"ok"});
+            checkAsRestarted(AppContext->AppPath, afterFailedSave(mode.kind, before, expected));
             m_messages.texts.clear();
             path.retry();
             QCOMPARE(m_messages.texts, QStringList());
@@ -244,27 +277,6 @@ private:
     OtherProgram m_otherProgram;
     QMap<QString, Tally> m_tallies;
 };
-
-// The file as the next start of the program finds it if this one ended now without closing:
-// a copy of the catalogue and its write-ahead log, opened afresh (which recovers from the log).
-void checkAsRestarted(const QString &dir, const QMap<int, QString> &expected)
-{
-    QTemporaryDir copy;
-    for (const char *name : {"vestri.dat", "vestri.dat-wal", "vestri.ini"}) {
-        const QString file = QString::fromLatin1(name);
-        if (QFile::exists(QDir(dir).filePath(file)))
-            QVERIFY(QFile::copy(QDir(dir).filePath(file), copy.filePath(file)));
-    }
-    qdb::Connection restarted;
-    try {
-        CatalogueState::open(restarted, copy.path());
-    } catch (const qdb::Error &error) {
-        QFAIL(qPrintable(error.message()));
-    }
-    QCOMPARE(CatalogueState::integrityCheck(restarted), QStringList{"ok"});
-    QCOMPARE(CatalogueState::userIdioms(restarted), expected);
-    QVERIFY(CatalogueState::counter(restarted) > CatalogueState::largestItemID(restarted));
-}
 
 } // namespace
 
@@ -310,7 +322,7 @@ private Q_SLOTS:
             };
             run.everyFaultPoint(path);
             run.print("new idiom");
-            checkAsRestarted(ctx.path(), expected);
+            checkAsRestarted(ctx.path(), {expected});
         }
     }
 
@@ -342,7 +354,7 @@ private Q_SLOTS:
             };
             run.everyFaultPoint(path);
             run.print("changed idiom");
-            checkAsRestarted(ctx.path(), expected);
+            checkAsRestarted(ctx.path(), {expected});
         }
     }
 
@@ -379,7 +391,7 @@ private Q_SLOTS:
             };
             run.everyFaultPoint(path);
             run.print("deleted idiom");
-            checkAsRestarted(ctx.path(), expected);
+            checkAsRestarted(ctx.path(), {expected});
         }
     }
 
@@ -450,7 +462,7 @@ private Q_SLOTS:
         for (auto it = tallies.cbegin(); it != tallies.cend(); ++it)
             qInfo("new ID, %s: %d fault points, %d failures reported, %d draws unharmed",
                   qPrintable(it.key()), it->points, it->reported, it->survived);
-        checkAsRestarted(ctx.path(), storedIdioms());
+        checkAsRestarted(ctx.path(), {storedIdioms()});
     }
 
     // The data path under the window: several logged changes (two new idioms, one changed, one
@@ -526,6 +538,7 @@ private Q_SLOTS:
                 } else {
                     ++tally.reported;
                     QCOMPARE(storedIdioms(), before);
+                    checkAsRestarted(ctx.path(), afterFailedSave(mode.kind, before, expected));
                     QCOMPARE(set->ChangeCount(), logged);
                     QVERIFY(apply());
                 }
@@ -542,7 +555,7 @@ private Q_SLOTS:
             qInfo("four changes in one apply, %s: %d fault points, %d failures reported, %d "
                   "applies unharmed",
                   qPrintable(it.key()), it->points, it->reported, it->survived);
-        checkAsRestarted(ctx.path(), storedIdioms());
+        checkAsRestarted(ctx.path(), {storedIdioms()});
     }
 };
 
