@@ -238,15 +238,25 @@ QByteArray withReplacedValue(const QByteArray &bytes, const Line &line, const QB
     return result.replace(entry.value.begin, entry.value.end - entry.value.begin, value);
 }
 
+// The whole file, unless it cannot be read or holds more than IniFile::MaxFileBytes (reading
+// stops there, so that a device such as /dev/zero ends too).
+bool readWhole(const QString &fileName, QByteArray *bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.read(IniFile::MaxFileBytes + 1);
+    return file.error() == QFileDevice::NoError && bytes->size() <= IniFile::MaxFileBytes;
+}
+
 } // namespace
 
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readWhole(m_fileName, &bytes))
         return defaultValue;
-    const QByteArray bytes = file.readAll();
     const QList<Line> lines = splitLines(bytes);
     const Location location =
         locate(bytes, lines, GbkCodec::encode(section), GbkCodec::encode(key));
@@ -265,15 +275,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     // Read what is there first: a file that exists but cannot be read must not be replaced by
     // one that holds only this key.
     QByteArray bytes;
-    QFile existing(m_fileName);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
-            throw IniFileError(m_fileName);
-        bytes = existing.readAll();
-        if (existing.error() != QFileDevice::NoError)
-            throw IniFileError(m_fileName);
-        existing.close();
-    }
+    if (QFile::exists(m_fileName) && !readWhole(m_fileName, &bytes))
+        throw IniFileError(m_fileName);
 
     const QByteArray sectionBytes = trimmed(GbkCodec::encode(section));
     const QByteArray keyBytes = trimmed(GbkCodec::encode(key));
@@ -288,7 +291,10 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     else
         updated = withReplacedValue(bytes, lines[location.entry], valueBytes);
 
+    // Unbuffered: a write that fails when a buffer is flushed inside commit() goes unnoticed by
+    // QSaveFile (Qt 6.4), which then puts the cut file in place of the old one.
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(updated) != updated.size() || !file.commit())
         throw IniFileError(m_fileName);
 }

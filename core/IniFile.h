@@ -14,7 +14,10 @@
 // - writing replaces only the value of one key and keeps every other byte of the file (comments,
 //   other sections, unknown lines, CR LF or LF line ends); a missing file, section or key is
 //   created, new lines ending in CR LF;
-// - reading never creates or changes the file.
+// - reading never creates or changes the file;
+// - a file larger than MaxFileBytes is no settings file this program made: it is neither read
+//   (every key reads as missing) nor rewritten (writing throws), so that a stray huge file
+//   costs no time or memory and is left as it is.
 //
 // The file is replaced atomically on each write. Line breaks and NUL characters in a written
 // value are stored as blanks: a value is one line, and must not be able to add keys to the file.
@@ -24,6 +27,7 @@ class IniFile
 {
 public:
     static constexpr qsizetype MaxValueBytes = 2047;
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     explicit IniFile(const QString &fileName) : m_fileName(fileName) {}
 

@@ -112,8 +112,7 @@ bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet, const QMap<int, QString
             if (!storeReading(access, reading.key(), reading.value()))
                 break; // the catalogue keeps no readings
         }
-        ResultSet->ApplyUpdates(0);
-        if (ResultSet->ChangeCount() > 0)
+        if (ResultSet->ApplyUpdates(0) > 0)
             connection->RollbackTrans();
         else
             connection->CommitTrans();

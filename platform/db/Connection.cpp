@@ -52,7 +52,15 @@ void Connection::BeginTrans()
 
 void Connection::CommitTrans()
 {
-    execOnWriter(m_engine, "COMMIT");
+    try {
+        execOnWriter(m_engine, "COMMIT");
+    } catch (...) {
+        // A commit that failed and ended the transaction rolled it back.
+        if (m_engine && sqlite3_get_autocommit(m_engine->writer()) != 0)
+            m_engine->transactionEnded(false);
+        throw;
+    }
+    m_engine->transactionEnded(true);
 }
 
 void Connection::ForEachRow(const QString &sql,
@@ -105,6 +113,8 @@ void Connection::RollbackTrans()
 {
     if (m_engine && sqlite3_get_autocommit(m_engine->writer()) == 0)
         execOnWriter(m_engine, "ROLLBACK");
+    if (m_engine)
+        m_engine->transactionEnded(false);
 }
 
 } // namespace qdb

@@ -206,6 +206,19 @@ std::unique_ptr<ReaderLease> Engine::acquireReader()
     return std::make_unique<ReaderLease>(shared_from_this(), std::move(db));
 }
 
+void Engine::whenTransactionEnds(std::function<void(bool)> work)
+{
+    m_atTransactionEnd.push_back(std::move(work));
+}
+
+void Engine::transactionEnded(bool committed)
+{
+    const std::vector<std::function<void(bool)>> waiting = std::move(m_atTransactionEnd);
+    m_atTransactionEnd.clear();
+    for (const auto &work : waiting)
+        work(committed);
+}
+
 void Engine::returnReader(std::unique_ptr<SqliteDatabase> db)
 {
     if (db && int(m_idleReaders.size()) < MaxIdleReaders)

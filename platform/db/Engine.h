@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,12 @@ public:
     sqlite3 *writer() const { return m_writer->get(); }
     QString writerError() const { return m_writer->lastError(); }
     std::unique_ptr<ReaderLease> acquireReader();
+
+    // Work that waits for the end of the writer's open transaction (the settling of changes
+    // applied inside it, which are stored only once it commits): run with true when it commits,
+    // with false when it is rolled back.
+    void whenTransactionEnds(std::function<void(bool committed)> work);
+    void transactionEnded(bool committed);
     void returnReader(std::unique_ptr<SqliteDatabase> db);
     int idleReaders() const { return int(m_idleReaders.size()); }
 
@@ -73,6 +80,7 @@ private:
     MatchFunction m_match = nullptr;
     std::unique_ptr<SqliteDatabase> m_writer;
     std::vector<std::unique_ptr<SqliteDatabase>> m_idleReaders;
+    std::vector<std::function<void(bool)>> m_atTransactionEnd;
 };
 
 } // namespace qdb

@@ -176,6 +176,7 @@ std::vector<int> Provider::ApplyUpdates(const std::vector<Delta> &changes, int m
         throw Error(QStringLiteral("No table to apply the changes to"));
     sqlite3 *db = engine->writer();
     const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+    m_joinedTransaction = !ownTransaction;
     if (ownTransaction)
         execOrThrow(db, "BEGIN IMMEDIATE");
 

@@ -41,9 +41,12 @@ public:
     // -1) and rolled back otherwise. Gives the positions of the failed changes. Throws
     // qdb::Error when the apply cannot run at all.
     std::vector<int> ApplyUpdates(const std::vector<Delta> &changes, int maxErrors);
+    // The last apply ran inside a transaction begun on the connection, which it left open.
+    bool JoinedTransaction() const { return m_joinedTransaction; }
 
 private:
     Query *m_query = nullptr;
+    bool m_joinedTransaction = false;
 };
 
 } // namespace qdb

@@ -1,9 +1,12 @@
 #include "platform/db/ResultSet.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Engine.h"
 #include "platform/db/HeldRow.h"
 #include "platform/db/Provider.h"
+#include "platform/db/Query.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -209,8 +212,17 @@ int ResultSet::ApplyUpdates(int maxErrors)
     }
     const std::vector<int> failed = m_provider->ApplyUpdates(changes, maxErrors);
     const bool committed = maxErrors == -1 || int(failed.size()) <= maxErrors;
-    if (committed)
+    if (committed && m_provider->JoinedTransaction()) {
+        // Stored only when the transaction joined commits: until then the log stays, so that a
+        // commit that fails leaves every change to apply again.
+        m_provider->DataSet()->engine()->whenTransactionEnds(
+            [self = QPointer<ResultSet>(this), failed](bool stored) {
+                if (self && stored)
+                    self->settleApplied(failed);
+            });
+    } else if (committed) {
         settleApplied(failed);
+    }
     return int(failed.size());
 }
 

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void maxErrors_data();
     void maxErrors();
     void applyThatCannotRunRaises();
+    void changesInATransactionOfTheConnectionStayLoggedUntilItCommits_data();
+    void changesInATransactionOfTheConnectionStayLoggedUntilItCommits();
 
 private:
     std::unique_ptr<OpenCatalogue> m_catalogue;
@@ -317,6 +319,40 @@ void tst_Provider::applyThatCannotRunRaises()
     m_catalogue->connection().close();
     m_catalogue->connection().open();
     QCOMPARE(userIdiomsInTable(*m_catalogue), QStringList({"15 改名 13", "16 一言为定 31"}));
+}
+
+void tst_Provider::changesInATransactionOfTheConnectionStayLoggedUntilItCommits_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("loggedAfter");
+    QTest::addColumn<QStringList>("table");
+    const QStringList before{"15 我的成语 13", "16 一言为定 31"};
+    QTest::newRow("commit") << "commit" << 0 << QStringList{"15 我的成语 13", "16 一言既出 31"};
+    QTest::newRow("rollback") << "rollback" << 1 << before;
+}
+
+void tst_Provider::changesInATransactionOfTheConnectionStayLoggedUntilItCommits()
+{
+    QFETCH(QString, end);
+    QFETCH(int, loggedAfter);
+    QFETCH(QStringList, table);
+    qdb::Connection &connection = m_catalogue->connection();
+    const auto set = m_catalogue->open(UserIdioms);
+    rename(*set, 16, QStringLiteral("一言既出"));
+    connection.BeginTrans();
+    QCOMPARE(set->ApplyUpdates(0), 0);
+    QCOMPARE(set->ChangeCount(), 1);
+    // A commit that fails (tst_IoFaults makes the disk fail) ends as a rollback does.
+    if (end == QLatin1String("commit"))
+        connection.CommitTrans();
+    else
+        connection.RollbackTrans();
+    QCOMPARE(set->ChangeCount(), loggedAfter);
+    QCOMPARE(userIdiomsInTable(*m_catalogue), table);
+    // What stayed logged is applied by the next apply.
+    QCOMPARE(set->ApplyUpdates(0), 0);
+    QCOMPARE(set->ChangeCount(), 0);
+    QCOMPARE(userIdiomsInTable(*m_catalogue), QStringList({"15 我的成语 13", "16 一言既出 31"}));
 }
 
 QTEST_GUILESS_MAIN(tst_Provider)

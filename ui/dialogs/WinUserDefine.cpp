@@ -285,9 +285,8 @@ void TUserDefineDlg::ButtonAddClick()
 
 // An idiom of that name exists and it is not the record being saved. A look-up that fails
 // counts as a clash: the name cannot be proven free.
-bool TUserDefineDlg::IsOtherIdiomsName(const QString &name)
+bool TUserDefineDlg::IsOtherIdiomsName(int found)
 {
-    const int found = Sys->FindItemID(name);
     if (found == -1)
         return false;
     const QVariant ownID = UserItems->FieldValue(Column::ItemID);
@@ -304,7 +303,13 @@ void TUserDefineDlg::ButtonSaveClick()
         DBEditItemName->setFocus();
         return;
     }
-    if (IsOtherIdiomsName(name)) {
+    // A catalogue that cannot be read is no reason to call the name taken: the save fails.
+    const int found = Sys->FindItemID(name);
+    if (found == TVestriSys::LookupFailed) {
+        qui::showMessage(this, SaveFailedMessage);
+        return;
+    }
+    if (IsOtherIdiomsName(found)) {
         qui::showMessage(this, NameExistsMessage);
         DBEditItemName->setFocus();
         DBEditItemName->selectAll();

@@ -89,7 +89,7 @@ private:
     [[nodiscard]] bool StartEditing();
     [[nodiscard]] bool ApplyChanges();
     void ItemsBeforePost(qdb::ResultSet &items);
-    [[nodiscard]] bool IsOtherIdiomsName(const QString &name);
+    [[nodiscard]] bool IsOtherIdiomsName(int found);
 
     int m_editState = BrowseState;
     // The button state before a new record was started, shown again when starting it fails.
