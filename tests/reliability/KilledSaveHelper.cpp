@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     const QStringList args = application.arguments().mid(1);
     if (args.size() != 2)
         return 2;
-    AppContext = new TAppContext(&application);
+    MakeAppContext(&application);
     AppContext->AppPath = args[0];
     bool saved = false;
     try {
@@ -89,6 +89,6 @@ int main(int argc, char *argv[])
     }
     if (saved)
         say("saved");
-    delete AppContext;
+    ReleaseAppContext();
     return saved ? 0 : 1;
 }

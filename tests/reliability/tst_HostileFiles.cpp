@@ -272,7 +272,7 @@ private Q_SLOTS:
                 }
             }
         }
-        delete AppContext;
+        ReleaseAppContext();
         // The connection belongs to the application object until the program ends.
         qDeleteAll(qApp->findChildren<qdb::Connection *>());
         QCOMPARE(snapshot(m_dir->path(), outside), before);

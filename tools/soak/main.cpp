@@ -92,7 +92,7 @@ qcat::Catalogue soakCatalogue()
 // Starts up on the catalogue in dir as the program does and runs one worker.
 int workerMain(QCoreApplication &application, const QStringList &args)
 {
-    AppContext = new TAppContext(&application);
+    MakeAppContext(&application);
     AppContext->AppPath = args.value(0);
     int result = 1;
     try {
@@ -104,7 +104,7 @@ int workerMain(QCoreApplication &application, const QStringList &args)
     } catch (const std::exception &error) {
         std::fprintf(stderr, "worker: %s\n", error.what());
     }
-    delete AppContext;
+    ReleaseAppContext();
     return result;
 }
 
