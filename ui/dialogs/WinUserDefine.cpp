@@ -283,14 +283,14 @@ void TUserDefineDlg::ButtonAddClick()
     SetEditState(EditingState);
 }
 
-// An idiom of that name exists and it is not the record being saved. A look-up that fails
-// counts as a clash: the name cannot be proven free.
+// The idiom that the name look-up found (its ItemID, -1 for none) is not the record being
+// saved. The caller has dealt with a look-up that failed.
 bool TUserDefineDlg::IsOtherIdiomsName(int found)
 {
     if (found == -1)
         return false;
     const QVariant ownID = UserItems->FieldValue(Column::ItemID);
-    return found < 0 || ownID.isNull() || ownID.toInt() != found;
+    return ownID.isNull() || ownID.toInt() != found;
 }
 
 void TUserDefineDlg::ButtonSaveClick()
