@@ -10,6 +10,7 @@ const QString PathSeparator = QStringLiteral("/");
 const QString SectionSystem = QStringLiteral("SYSTEM");
 const QString KeyHistory = QStringLiteral("History");
 const QString KeyDatabasePassword = QStringLiteral("DatabasePassword");
+const QString KeyDatabaseServer = QStringLiteral("DatabaseServer");
 constexpr QChar HistorySeparator = u';';
 
 } // namespace
@@ -46,6 +47,7 @@ bool TAppConfig::LoadFromFile(const QString &path)
     const IniFile file(FileName(path));
     const QString history = file.readString(SectionSystem, KeyHistory, QString());
     DatabasePassword = file.readString(SectionSystem, KeyDatabasePassword, QString());
+    DatabaseServer = file.readString(SectionSystem, KeyDatabaseServer, QString()).trimmed();
     TStringUtil::Split(history, HistorySeparator, HistoryList);
     return true;
 }

@@ -11,9 +11,14 @@ class TAppConfig
 public:
     QStringList HistoryList;
     QString DatabasePassword;
+    // DatabaseServer: a libpq connection string (host, port, dbname, user, sslmode; never a
+    // password) naming a server that holds the catalogue instead of the file. Empty for the file.
+    // Only read: the program never writes it.
+    QString DatabaseServer;
 
-    // Reads History and DatabasePassword from vestri.ini in the directory path; a missing file,
-    // section or key gives an empty value. Never creates or changes the file. Returns true.
+    // Reads History, DatabasePassword and DatabaseServer from vestri.ini in the directory path; a
+    // missing file, section or key gives an empty value. Never creates or changes the file. Returns
+    // true.
     bool LoadFromFile(const QString &path);
 
     // Writes HistoryList, joined by ";", as History in vestri.ini in the directory path, creating

@@ -33,6 +33,8 @@ const QString CopyLocaleOnCompact = QStringLiteral("Jet OLEDB:Don't Copy Locale 
 const QString CompactWithoutReplicaRepair =
     QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;");
 const QString SystemFileProtection = QStringLiteral("Jet OLEDB:SFP=False");
+// Added only when the settings name a server, after the pieces above, which stay as they are.
+const QString ServerProperty = QStringLiteral(";Server=");
 
 } // namespace
 
@@ -74,15 +76,19 @@ bool TAppContext::SaveConfig()
 
 void TAppContext::InitConnection()
 {
-    Connection->SetConnectionString(ConnectionString(AppPath, Config->DatabasePassword));
+    Connection->SetConnectionString(
+        ConnectionString(AppPath, Config->DatabasePassword, Config->DatabaseServer));
 }
 
-QString TAppContext::ConnectionString(const QString &appPath, const QString &password)
+QString TAppContext::ConnectionString(const QString &appPath, const QString &password,
+                                      const QString &server)
 {
+    const QString serverPiece =
+        server.isEmpty() ? QString() : ServerProperty + qdb::ConnectionString::quotedValue(server);
     return ProviderAndDataSource + qdb::ConnectionString::quotedValue(appPath + DataFileName) +
            DataSourceEnd + ShareMode + DatabasePasswordProperty +
            qdb::ConnectionString::quotedValue(password) + DatabasePasswordEnd + EngineType +
            LockingMode + PartialBulkOps + BulkTransactions + CreateSystemDatabase +
            EncryptDatabase + CopyLocaleOnCompact + CompactWithoutReplicaRepair +
-           SystemFileProtection;
+           SystemFileProtection + serverPiece;
 }

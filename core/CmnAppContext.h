@@ -29,11 +29,14 @@ public:
     // Config.SaveToFile(AppPath); its result. Throws IniFileError when the file cannot be
     // written.
     bool SaveConfig();
-    // Builds the Jet connection string for the catalogue in AppPath and hands it to Connection.
+    // Builds the Jet connection string for the catalogue in AppPath (or on the server that the
+    // settings name) and hands it to Connection.
     void InitConnection();
 
-    // The connection string for the catalogue vestri.dat in appPath, opened with password.
-    [[nodiscard]] static QString ConnectionString(const QString &appPath, const QString &password);
+    // The connection string for the catalogue vestri.dat in appPath, opened with password; with
+    // a server, the catalogue on that server instead, opened with the same password.
+    [[nodiscard]] static QString ConnectionString(const QString &appPath, const QString &password,
+                                                  const QString &server = QString());
 };
 
 // The program's single context. MakeAppContext makes it (releasing an earlier one) and keeps it

@@ -84,20 +84,25 @@ QString TVestriSys::GetItemReading(int ItemID, const QString &ItemPY)
 
 namespace {
 
-// False when the catalogue has no place for readings; throws when it refuses one.
+// False when the catalogue has no place for readings; throws when it refuses one. The old
+// reading goes first and the new one is added after it, which every engine reads alike.
 bool storeReading(TDBAccess &access, int ItemID, const QString &Reading)
 {
-    const QString sql =
-        Reading.isEmpty()
-            ? QStringLiteral("delete from ItemReading where ItemID = %1").arg(ItemID)
-            : QStringLiteral("insert or replace into ItemReading (ItemID, Reading) values (%1, %2)")
-                  .arg(ItemID)
-                  .arg(TParameters::QuotedLiteral(Reading));
-    if (access.ExecSQL(sql) >= 0)
+    const QString removal = QStringLiteral("delete from ItemReading where ItemID = %1").arg(ItemID);
+    if (access.ExecSQL(removal) < 0) {
+        if (access.OpenQuery(QStringLiteral("select ItemID from ItemReading where ItemID = 0")))
+            throw std::runtime_error("the reading was refused");
+        return false;
+    }
+    if (Reading.isEmpty())
         return true;
-    if (access.OpenQuery(QStringLiteral("select ItemID from ItemReading where ItemID = 0")))
+    const QString addition =
+        QStringLiteral("insert into ItemReading (ItemID, Reading) values (%1, %2)")
+            .arg(ItemID)
+            .arg(TParameters::QuotedLiteral(Reading));
+    if (access.ExecSQL(addition) < 0)
         throw std::runtime_error("the reading was refused");
-    return false;
+    return true;
 }
 
 } // namespace

@@ -133,7 +133,7 @@ std::optional<QStringList> TMeaningPrefilter::WordsOf(const TParameters *conditi
 std::optional<QList<int>> TMeaningPrefilter::Candidates(qdb::Connection *connection,
                                                         const QStringList &words)
 {
-    if (!connection || words.isEmpty())
+    if (!connection || words.isEmpty() || connection->IsRemote())
         return std::nullopt;
     try {
         const DescriptionCopy *copy = currentCopy(connection);

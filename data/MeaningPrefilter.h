@@ -14,7 +14,8 @@ class Connection;
 // every Description in memory, made again whenever the catalogue changed, and finds the idioms
 // whose text may hold every word with a plain byte search; the statement then runs on those
 // idioms only and still tests each word with LIKE, so it gives exactly the rows of the plain
-// statement. Nothing is stored in the catalogue.
+// statement. Nothing is stored in the catalogue. A catalogue on a server is left to the server's
+// own index: copying its explanations would cross the network at every change of any user.
 class TMeaningPrefilter
 {
 public:
@@ -26,8 +27,8 @@ public:
 
     // The ItemIDs of the idioms whose Description holds every word, ASCII letters compared
     // without regard to case as LIKE does; nothing when the words cannot be searched this way
-    // (a "%" or "_" in one, no words), when more than MaxCandidates idioms hold them, or when the
-    // catalogue cannot be read.
+    // (a "%" or "_" in one, no words), when more than MaxCandidates idioms hold them, when the
+    // catalogue is on a server, or when it cannot be read.
     [[nodiscard]] static std::optional<QList<int>> Candidates(qdb::Connection *connection,
                                                               const QStringList &words);
 

@@ -8,5 +8,8 @@ namespace Schema {
 QByteArray catalogueSql();
 // The same tables on a PostgreSQL server (schema-server.sql, compiled in).
 QByteArray serverCatalogueSql();
+// The trigram index that serves LIKE '%word%' on the explanations of a server catalogue, with the
+// extension it needs; made after the rows are in.
+QByteArray serverTrigramSql();
 
 } // namespace Schema

@@ -1,6 +1,7 @@
 #include "data/SearchConditions.h"
 
 #include "core/PinyinInput.h"
+#include "core/StringUtil.h"
 #include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 
@@ -151,6 +152,14 @@ void AddPinyin(TParameters &conditions, const QString &typed)
         anyOf.push_back(std::move(reading));
     }
     conditions.AddAnyOf(std::move(anyOf));
+}
+
+void AddMeaningWords(TParameters &conditions, const QString &typed)
+{
+    QStringList words;
+    TStringUtil::Split(typed, QLatin1Char(' '), words);
+    for (const QString &word : words)
+        conditions.AddParam(Column::Description, Like, QLatin1Char('%') + word + QLatin1Char('%'));
 }
 
 } // namespace SearchConditions

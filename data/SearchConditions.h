@@ -19,4 +19,8 @@ void AddIdiomName(TParameters &conditions, const QString &typed, const QString &
 // catalogue stores pinyin gives exactly its one prefix condition.
 void AddPinyin(TParameters &conditions, const QString &typed);
 
+// By words of the meaning: each blank-separated word of the typed text must stand somewhere in
+// the explanation ("Description LIKE '%word%'", "%" and "_" staying wildcards).
+void AddMeaningWords(TParameters &conditions, const QString &typed);
+
 } // namespace SearchConditions

@@ -1,7 +1,12 @@
 -- The catalogue on a PostgreSQL server: the tables of the file, with the same names and meaning.
--- The file compares ItemName and ItemPY without regard to ASCII case (NOCASE); here the prefix
--- searches read indexes on their lower-case form, kept in byte order (text_pattern_ops) so that
--- LIKE 'prefix%' can use them whatever the database's collation.
+-- The two domains say what the file's declared types say: "nocase" columns compare without regard
+-- to ASCII case, as the file's NOCASE columns do, and "longtext" ones are explanations that a
+-- changed row is not looked up by. The program reads both from the server's catalog.
+-- The prefix searches and the pinyin order read indexes on the case-folded form under the "C"
+-- rules (ASCII letters only, byte order), the form that the program's statements use.
+CREATE DOMAIN nocase AS text;
+CREATE DOMAIN longtext AS text;
+
 CREATE TABLE ItemType (
     TypeID   INTEGER NOT NULL PRIMARY KEY,
     SuperID  INTEGER NOT NULL DEFAULT 0,
@@ -12,18 +17,18 @@ CREATE TABLE ItemType (
 CREATE INDEX ItemType_OrderID ON ItemType (OrderID);
 
 CREATE TABLE Item (
-    ItemID      INTEGER NOT NULL PRIMARY KEY,
-    TypeID      INTEGER NOT NULL,
-    ItemName    TEXT    NOT NULL,
-    ItemPY      TEXT    NOT NULL,
-    UserDefine  BOOLEAN NOT NULL DEFAULT FALSE,
-    Description TEXT,
-    Example     TEXT
+    ItemID      INTEGER  NOT NULL PRIMARY KEY,
+    TypeID      INTEGER  NOT NULL,
+    ItemName    nocase   NOT NULL,
+    ItemPY      nocase   NOT NULL,
+    UserDefine  BOOLEAN  NOT NULL DEFAULT FALSE,
+    Description longtext,
+    Example     longtext
 );
-CREATE INDEX Item_ItemPY ON Item (lower(ItemPY) text_pattern_ops);
-CREATE INDEX Item_ItemName ON Item (lower(ItemName) text_pattern_ops);
-CREATE INDEX Item_TypeID ON Item (TypeID, lower(ItemPY) text_pattern_ops);
-CREATE INDEX Item_UserDefine ON Item (UserDefine, lower(ItemPY) text_pattern_ops);
+CREATE INDEX Item_ItemPY ON Item (lower(ItemPY COLLATE "C"));
+CREATE INDEX Item_ItemName ON Item (lower(ItemName COLLATE "C"));
+CREATE INDEX Item_TypeID ON Item (TypeID, lower(ItemPY COLLATE "C"));
+CREATE INDEX Item_UserDefine ON Item (UserDefine, lower(ItemPY COLLATE "C"));
 
 CREATE TABLE NextID (
     ID INTEGER NOT NULL

@@ -1,6 +1,7 @@
 #include "tools/ServerCatalogueWriter.h"
 
 #include "data/Schema.h"
+#include "platform/db/PgEngine.h"
 #include "tools/CatalogueError.h"
 
 #include <libpq-fe.h>
@@ -39,23 +40,9 @@ QString serverMessage(PGconn *connection)
 // A password in the string would sit in the command line and the shell's history.
 void refusePassword(const QString &conninfo)
 {
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
-    if (!options) {
-        const QString why =
-            error ? QString::fromUtf8(error).trimmed() : QStringLiteral("no memory");
-        PQfreemem(error);
-        fail(QStringLiteral("bad connection string: %1").arg(why));
-    }
-    bool hasPassword = false;
-    for (const PQconninfoOption *option = options; option->keyword; ++option) {
-        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
-            hasPassword = true;
-    }
-    PQconninfoFree(options);
-    if (hasPassword)
-        fail(QStringLiteral("the connection string holds a password; give it in PGPASSWORD or "
-                            "~/.pgpass instead"));
+    const QString problem = qdb::serverConnInfoProblem(conninfo);
+    if (!problem.isEmpty())
+        fail(problem);
 }
 
 void execute(PGconn *connection, const QByteArray &sql)
@@ -145,9 +132,24 @@ void insertRows(PGconn *connection, const Catalogue &catalogue)
     counter.insert({number(catalogue.nextId)});
 }
 
+// Trigrams of the explanations let the server answer the search by meaning from an index. The
+// extension ships with the server but may be missing or refused to this user: the catalogue then
+// works as well, its search by meaning reading every explanation.
+bool indexExplanations(PGconn *connection)
+{
+    execute(connection, "SAVEPOINT trigrams");
+    const ServerResult result(PQexec(connection, Schema::serverTrigramSql().constData()));
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) {
+        execute(connection, "RELEASE SAVEPOINT trigrams");
+        return true;
+    }
+    execute(connection, "ROLLBACK TO SAVEPOINT trigrams");
+    return false;
+}
+
 } // namespace
 
-void ServerCatalogueWriter::write(const Catalogue &catalogue, const QString &conninfo)
+bool ServerCatalogueWriter::write(const Catalogue &catalogue, const QString &conninfo)
 {
     refusePassword(conninfo);
     const ServerConnection connection(PQconnectdb(conninfo.toUtf8().constData()));
@@ -160,8 +162,10 @@ void ServerCatalogueWriter::write(const Catalogue &catalogue, const QString &con
     refuseExistingCatalogue(connection.get());
     execute(connection.get(), Schema::serverCatalogueSql());
     insertRows(connection.get(), catalogue);
+    const bool indexed = indexExplanations(connection.get());
     execute(connection.get(), "COMMIT");
     execute(connection.get(), "ANALYZE ItemType, Item, NextID, ItemReading");
+    return indexed;
 }
 
 } // namespace qcat

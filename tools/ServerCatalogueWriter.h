@@ -15,8 +15,9 @@ class ServerCatalogueWriter
 {
 public:
     // Throws CatalogueError ("server: reason") when the string holds a password, the server
-    // cannot be reached, the database already holds a catalogue table, or the load fails.
-    static void write(const Catalogue &catalogue, const QString &conninfo);
+    // cannot be reached, the database already holds a catalogue table, or the load fails. True
+    // when the explanations were also indexed for the search by meaning (pg_trgm).
+    static bool write(const Catalogue &catalogue, const QString &conninfo);
 };
 
 } // namespace qcat

@@ -185,8 +185,11 @@ QString build(const Options &options)
     if (options.mode == Mode::Server) {
         QString counts;
         const Catalogue catalogue = readSource(options, counts);
-        ServerCatalogueWriter::write(catalogue, options.server);
-        return QStringLiteral("loaded the server's database: %1").arg(counts);
+        const bool indexed = ServerCatalogueWriter::write(catalogue, options.server);
+        return QStringLiteral("loaded the server's database: %1%2")
+            .arg(counts, indexed ? QString()
+                                 : QStringLiteral(" (no pg_trgm: the search by meaning reads "
+                                                  "every explanation)"));
     }
     const QString dataPath = dataPathOf(options);
     const QString iniPath =

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace qdb {
@@ -14,11 +15,16 @@ class Engine;
 
 // What "text MATCH pattern" means in the statements of a connection: both as UTF-8.
 using MatchFunction = bool (*)(std::string_view text, std::string_view pattern);
+// The same test as a regular expression that a server runs on the text with its ASCII letters in
+// lower case: an empty text when nothing matches, nothing when the expression would be too long.
+using MatchRegexFunction = std::optional<QString> (*)(std::string_view pattern);
 
 // Stands in for an ADO connection on a Jet file: it takes the Jet connection string, opens the
 // catalogue named by its "Data Source" with SQLCipher, keyed by its "Jet OLEDB:Database Password"
 // piece, and never creates a missing file. The key is derived once; queries read through a small
-// pool of reader connections that share it, writes go through one writer connection.
+// pool of reader connections that share it, writes go through one writer connection. A "Server"
+// piece (a libpq connection string) opens the catalogue on a PostgreSQL server instead, with the
+// same password; the connection, queries and result sets behave the same on both.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -37,12 +43,16 @@ public:
     // Gives the MATCH operator a meaning on every handle the connection opens from now on; set
     // it before open(). SQLite's own match() only reports an error, and unlike like() an
     // application match() leaves the LIKE optimization alone.
-    void setMatchFunction(MatchFunction match) { m_match = match; }
+    void setMatchFunction(MatchFunction match, MatchRegexFunction matchRegex = nullptr)
+    {
+        m_match = match;
+        m_matchRegex = matchRegex;
+    }
 
     bool isConnected() const { return m_engine != nullptr; }
 
-    // Opens the file; throws qdb::Error when it is missing, the password does not open it, or it
-    // is not a catalogue. An open connection is left alone.
+    // Opens the catalogue; throws qdb::Error when it is missing, the password does not open it, or
+    // it is not a catalogue. An open connection is left alone.
     void open();
     void close();
 
@@ -62,15 +72,21 @@ public:
     // A number that changes whenever the catalogue may have changed: a commit of this program's
     // writer or of any other connection or process. Throws qdb::Error when closed.
     [[nodiscard]] quint64 ChangeStamp() const;
+    // The catalogue lives on a server: reading a whole table crosses the network. False when
+    // closed.
+    [[nodiscard]] bool IsRemote() const;
 
     // The open engine, shared with every query and result set made on it, so that they stay
     // usable whatever the order in which they are released. Null when closed.
     std::shared_ptr<Engine> engine() const { return m_engine; }
 
 private:
+    Engine &openEngine() const;
+
     QString m_connectionString;
     bool m_loginPrompt = true;
     MatchFunction m_match = nullptr;
+    MatchRegexFunction m_matchRegex = nullptr;
     std::shared_ptr<Engine> m_engine;
 };
 

@@ -7,6 +7,7 @@ namespace qdb {
 namespace {
 const QLatin1StringView DataSourceKey("Data Source");
 const QLatin1StringView PasswordKey("Jet OLEDB:Database Password");
+const QLatin1StringView ServerKey("Server");
 
 // The program joins the directory and the file name with a backslash: that last backslash is the
 // separator. Any other backslash belongs to a directory's name, an ordinary character here.
@@ -69,6 +70,8 @@ ConnectionString ConnectionString::parse(const QString &text)
             result.dataSource = localPath(value);
         else if (name.compare(PasswordKey, Qt::CaseInsensitive) == 0)
             result.password = value;
+        else if (name.compare(ServerKey, Qt::CaseInsensitive) == 0)
+            result.server = value.trimmed();
         at = end + 1;
     }
     return result;

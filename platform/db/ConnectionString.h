@@ -11,6 +11,7 @@ struct ConnectionString
 {
     QString dataSource; // the file, as a local path
     QString password;
+    QString server; // "Server": a libpq connection string; empty for the file
 
     // "Name=Value" pieces separated by ";"; names match without regard to case. The last backslash
     // of "Data Source", the one the program puts before the file name, becomes "/"; any other

@@ -1,85 +1,82 @@
 #pragma once
 
-#include "platform/db/Connection.h"
+#include "platform/db/Row.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
-struct sqlite3;
-
 namespace qdb {
 
-// Closes its sqlite3 handle when it goes; the one owner of a connection handle.
-class SqliteDatabase
+class StoredRow;
+
+// The rows of one statement, read in order from a connection that the cursor keeps to itself
+// until its last row: a list read part way holds its own snapshot there, so it neither hides
+// later changes from the next statement nor blocks a write of this program.
+class Cursor
 {
 public:
-    explicit SqliteDatabase(sqlite3 *db = nullptr) : m_db(db) {}
-    ~SqliteDatabase();
-    SqliteDatabase(const SqliteDatabase &) = delete;
-    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
-
-    sqlite3 *get() const { return m_db; }
-    QString lastError() const;
-
-private:
-    sqlite3 *m_db = nullptr;
+    virtual ~Cursor() = default;
+    virtual const std::vector<ColumnInfo> &columns() const = 0;
+    // The next row; false at the end, when the cursor has let go of its connection. Throws
+    // qdb::Error.
+    [[nodiscard]] virtual bool fetch(StoredRow &row) = 0;
 };
 
-class Engine;
-
-// A reader connection lent to one open cursor. A cursor that is read only part way keeps its own
-// read snapshot on its own reader, so it neither hides later changes from the next query nor
-// makes a write of this program fail. The reader goes back to the pool when the lease ends.
-class ReaderLease
-{
-public:
-    ReaderLease(std::shared_ptr<Engine> engine, std::unique_ptr<SqliteDatabase> db);
-    ~ReaderLease();
-    ReaderLease(const ReaderLease &) = delete;
-    ReaderLease &operator=(const ReaderLease &) = delete;
-
-    sqlite3 *get() const { return m_db->get(); }
-    QString lastError() const { return m_db->lastError(); }
-
-private:
-    std::shared_ptr<Engine> m_engine;
-    std::unique_ptr<SqliteDatabase> m_db;
-};
-
-// The open catalogue: one writer connection, where no cursor is ever left open, and a pool of
-// readers keyed with the key derived once at open.
+// An open catalogue, on whatever engine holds it. Statements arrive in Jet's dialect and each
+// engine reads them in its own; values of the changes a provider writes back travel as
+// parameters. Writes and transactions run on one writer connection, each cursor on its own.
 class Engine : public std::enable_shared_from_this<Engine>
 {
 public:
-    // Throws qdb::Error when the file is missing, the password does not open it or the file is
-    // not a catalogue; neither creates nor changes the file in that case.
-    static std::shared_ptr<Engine> open(const QString &path, const QString &password,
-                                        MatchFunction match = nullptr);
+    virtual ~Engine() = default;
 
-    sqlite3 *writer() const { return m_writer->get(); }
-    QString writerError() const { return m_writer->lastError(); }
-    std::unique_ptr<ReaderLease> acquireReader();
+    // Throws qdb::Error when the statement is refused or returns no rows.
+    virtual std::unique_ptr<Cursor> openCursor(const QString &sql) = 0;
+    // Runs a statement on the writer; gives the rows it changed. Throws qdb::Error.
+    virtual int execute(const QString &sql) = 0;
+    // Runs one statement of an apply on the writer: "?" marks its parameters, and names are
+    // already quoted with quoteName/quoteTable. True when it ran and changed exactly one row;
+    // a refused statement leaves an open transaction usable, as on every engine.
+    [[nodiscard]] virtual bool executeForOneRow(const QByteArray &sql,
+                                                const std::vector<QVariant> &parameters) = 0;
+    // A column name as the engine gave it, and a table name as a statement wrote it, as quoted
+    // identifiers of this engine.
+    virtual QByteArray quoteName(const QString &name) const;
+    virtual QByteArray quoteTable(const QString &writtenName) const
+    {
+        return quoteName(writtenName);
+    }
+
+    virtual bool inTransaction() const = 0;
+    // Each throws qdb::Error when the engine refuses. A failed commit may leave the
+    // transaction open (inTransaction() tells).
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // A number that changes whenever the catalogue may have changed: a commit of this program's
+    // writer or of any other connection. Throws qdb::Error.
+    [[nodiscard]] virtual quint64 changeStamp() = 0;
+    // The catalogue lives on a server: reading a whole table crosses the network.
+    virtual bool isRemote() const { return false; }
+
+    // Runs a query to its end on a connection of its own and hands every row to visit as the
+    // UTF-8 texts of its columns (a null is a null QByteArrayView), valid during the call only.
+    virtual void forEachRow(const QString &sql,
+                            const std::function<void(const QList<QByteArrayView> &)> &visit) = 0;
 
     // Work that waits for the end of the writer's open transaction (the settling of changes
     // applied inside it, which are stored only once it commits): run with true when it commits,
     // with false when it is rolled back.
     void whenTransactionEnds(std::function<void(bool committed)> work);
     void transactionEnded(bool committed);
-    void returnReader(std::unique_ptr<SqliteDatabase> db);
-    int idleReaders() const { return int(m_idleReaders.size()); }
 
 private:
-    Engine() = default;
-    std::unique_ptr<SqliteDatabase> openKeyed(const QByteArray &key) const;
-
-    QString m_path;
-    QByteArray m_key; // the raw key, or the passphrase when the file's settings need it
-    MatchFunction m_match = nullptr;
-    std::unique_ptr<SqliteDatabase> m_writer;
-    std::vector<std::unique_ptr<SqliteDatabase>> m_idleReaders;
     std::vector<std::function<void(bool)>> m_atTransactionEnd;
 };
 

@@ -4,42 +4,9 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Query.h"
 
-#include <sqlite3.h>
-
 namespace qdb {
 
 namespace {
-
-QByteArray quotedName(const QString &name)
-{
-    return '"' + name.toUtf8().replace('"', "\"\"") + '"';
-}
-
-// Values travel as parameters, never as statement text.
-void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
-{
-    if (value.isNull()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, index, value.toDouble());
-        break;
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
 
 class Statement
 {
@@ -50,16 +17,17 @@ public:
 
 // The WHERE that finds a row by its old values: every column but the long-text ones, a null
 // matched as null.
-void appendRowFinder(Statement &statement, const std::vector<ColumnInfo> &columns, const Row &old)
+void appendRowFinder(const Engine &engine, Statement &statement,
+                     const std::vector<ColumnInfo> &columns, const Row &old)
 {
     QByteArrayList terms;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].kind == ColumnKind::LongText)
             continue;
         if (old[i].isNull()) {
-            terms << quotedName(columns[i].name) + " IS NULL";
+            terms << engine.quoteName(columns[i].name) + " IS NULL";
         } else {
-            terms << quotedName(columns[i].name) + " = ?";
+            terms << engine.quoteName(columns[i].name) + " = ?";
             statement.parameters.push_back(old[i]);
         }
     }
@@ -73,17 +41,17 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-Statement buildStatement(const QString &table, const std::vector<ColumnInfo> &columns,
-                         const Delta &change)
+Statement buildStatement(const Engine &engine, const QString &table,
+                         const std::vector<ColumnInfo> &columns, const Delta &change)
 {
     Statement statement;
-    const QByteArray target = quotedName(table);
+    const QByteArray target = engine.quoteTable(table);
     switch (change.kind) {
     case Delta::Kind::Insert: {
         QByteArrayList names, marks;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i < change.given.size() && change.given[i]) {
-                names << quotedName(columns[i].name);
+                names << engine.quoteName(columns[i].name);
                 marks << "?";
                 statement.parameters.push_back(change.newValues[i]);
             }
@@ -99,42 +67,23 @@ Statement buildStatement(const QString &table, const std::vector<ColumnInfo> &co
         QByteArrayList sets;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (!sameValue(change.oldValues[i], change.newValues[i])) {
-                sets << quotedName(columns[i].name) + " = ?";
+                sets << engine.quoteName(columns[i].name) + " = ?";
                 statement.parameters.push_back(change.newValues[i]);
             }
         }
         if (sets.isEmpty()) // nothing changed: still prove that the row is there as it was read
-            sets << quotedName(columns.front().name) + " = " + quotedName(columns.front().name);
+            sets << engine.quoteName(columns.front().name) + " = " +
+                        engine.quoteName(columns.front().name);
         statement.sql = "UPDATE " + target + " SET " + sets.join(", ");
-        appendRowFinder(statement, columns, change.oldValues);
+        appendRowFinder(engine, statement, columns, change.oldValues);
         break;
     }
     case Delta::Kind::Delete:
         statement.sql = "DELETE FROM " + target;
-        appendRowFinder(statement, columns, change.oldValues);
+        appendRowFinder(engine, statement, columns, change.oldValues);
         break;
     }
     return statement;
-}
-
-// True when the statement ran and changed exactly one row.
-bool runForOneRow(sqlite3 *db, const Statement &statement)
-{
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, statement.sql.constData(), int(statement.sql.size()), &stmt,
-                           nullptr) != SQLITE_OK)
-        return false;
-    for (size_t i = 0; i < statement.parameters.size(); ++i)
-        bindValue(stmt, int(i) + 1, statement.parameters[i]);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE && sqlite3_changes(db) == 1;
-}
-
-void execOrThrow(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 } // namespace
@@ -174,16 +123,16 @@ std::vector<int> Provider::ApplyUpdates(const std::vector<Delta> &changes, int m
     const QString table = m_query->TableName();
     if (table.isEmpty())
         throw Error(QStringLiteral("No table to apply the changes to"));
-    sqlite3 *db = engine->writer();
-    const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+    const bool ownTransaction = !engine->inTransaction();
     m_joinedTransaction = !ownTransaction;
     if (ownTransaction)
-        execOrThrow(db, "BEGIN IMMEDIATE");
+        engine->begin();
 
     std::vector<int> failed;
     try {
         for (size_t i = 0; i < changes.size(); ++i) {
-            if (runForOneRow(db, buildStatement(table, Columns(), changes[i])))
+            const Statement statement = buildStatement(*engine, table, Columns(), changes[i]);
+            if (engine->executeForOneRow(statement.sql, statement.parameters))
                 continue;
             failed.push_back(int(i));
             if (maxErrors != -1 && int(failed.size()) > maxErrors)
@@ -192,14 +141,18 @@ std::vector<int> Provider::ApplyUpdates(const std::vector<Delta> &changes, int m
         if (!ownTransaction)
             return failed;
         if (maxErrors == -1 || int(failed.size()) <= maxErrors)
-            execOrThrow(db, "COMMIT");
+            engine->commit();
         else
-            execOrThrow(db, "ROLLBACK");
+            engine->rollback();
     } catch (...) {
         // A commit that failed (the file busy or full) leaves the transaction open: end it, so
         // that the writer does not take every later change into a transaction never committed.
-        if (ownTransaction && sqlite3_get_autocommit(db) == 0)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (ownTransaction && engine->inTransaction()) {
+            try {
+                engine->rollback();
+            } catch (...) {
+            }
+        }
         throw;
     }
     return failed;

@@ -5,17 +5,15 @@
 #include <QStringList>
 #include <memory>
 
-struct sqlite3_stmt;
-
 namespace qdb {
 
 class Connection;
+class Cursor;
 class Engine;
-class ReaderLease;
 class StoredRow;
 
-// Stands in for an ADO query: one statement text, run on a reader that it keeps, with its cursor
-// open, until every row has been read or the query is closed.
+// Stands in for an ADO query: one statement text, run through a cursor that keeps its own
+// connection until every row has been read or the query is closed.
 class Query
 {
 public:
@@ -30,9 +28,9 @@ public:
     // Runs the statement and leaves its cursor before the first row; throws qdb::Error.
     void Open();
     void Close();
-    bool IsOpen() const { return m_stmt != nullptr || m_atEnd; }
+    bool IsOpen() const { return m_cursor != nullptr || m_atEnd; }
 
-    // Reads the next row of the cursor; false at the end, when the reader is handed back.
+    // Reads the next row of the cursor; false at the end, when its connection is handed back.
     [[nodiscard]] bool FetchRow(StoredRow &row);
     const std::vector<ColumnInfo> &Columns() const { return m_columns; }
 
@@ -44,14 +42,12 @@ public:
     std::shared_ptr<Engine> engine() const { return m_engine; }
 
 private:
-    void readColumns();
     void finish();
 
     Connection *m_connection = nullptr;
     QStringList m_sql;
     std::shared_ptr<Engine> m_engine;
-    std::unique_ptr<ReaderLease> m_reader;
-    sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<Cursor> m_cursor;
     std::vector<ColumnInfo> m_columns;
     bool m_atEnd = false;
 };

@@ -5,9 +5,18 @@
 #include <cstddef>
 #include <memory>
 
-struct sqlite3_stmt;
-
 namespace qdb {
+
+// One value of a row as an engine hands it over; the texts stay the engine's until copied.
+struct CellValue
+{
+    enum class Type { Null, Integer, Real, Text };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *bytes = nullptr; // UTF-8 text or blob bytes
+    int length = 0;
+};
 
 // One row as the cursor gave it, kept in the cursor's own encoding in one block of memory and
 // turned into values only when asked for. A packet of rows costs two allocations a row and no
@@ -18,8 +27,8 @@ class StoredRow
 public:
     StoredRow() = default;
 
-    // Copies the values of the statement's current row (after a step that gave SQLITE_ROW).
-    void read(sqlite3_stmt *stmt, int columnCount);
+    // Copies the values of one row.
+    void assign(const CellValue *cells, int count);
 
     bool isEmpty() const { return m_count == 0; }
     int size() const { return m_count; }
@@ -35,7 +44,7 @@ private:
         qint64 number = 0;  // the integer, or the real's bits
         quint32 offset = 0; // of the text in the block
         quint32 length = 0; // of the text, in bytes
-        int type = 0;       // the SQLite fundamental type
+        CellValue::Type type = CellValue::Type::Null;
     };
 
     const Cell &cell(int column) const;

@@ -3,7 +3,7 @@
 #include "core/CmnAppContext.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
+#include "platform/db/SqliteEngine.h"
 #include "tests/support/TestAppContext.h"
 #include "tests/support/TestCatalogue.h"
 
@@ -43,7 +43,9 @@ bool ServiceCatalogue::start(const QString &password)
 sqlite3 *ServiceCatalogue::writer() const
 {
     const auto connection = m_owner.findChild<qdb::Connection *>();
-    return connection && connection->engine() ? connection->engine()->writer() : nullptr;
+    const auto engine =
+        connection ? std::dynamic_pointer_cast<qdb::SqliteEngine>(connection->engine()) : nullptr;
+    return engine ? engine->writer() : nullptr;
 }
 
 QString ServiceCatalogue::value(const QString &sql) const

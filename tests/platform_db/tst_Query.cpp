@@ -1,6 +1,6 @@
 #include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/db/StoredRow.h"
 #include "tests/platform_db/OpenCatalogue.h"
 #include "tests/platform_db/Statements.h"
@@ -25,6 +25,11 @@ private Q_SLOTS:
     void partlyReadCursorFreezesNothing();
 
 private:
+    std::shared_ptr<qdb::SqliteEngine> sqliteEngine()
+    {
+        return std::dynamic_pointer_cast<qdb::SqliteEngine>(m_catalogue.connection().engine());
+    }
+
     OpenCatalogue m_catalogue;
 };
 
@@ -61,8 +66,8 @@ void tst_Query::statementsTakeTheirOrderFromAnIndex()
 {
     QFETCH(QString, sql);
     QFETCH(QString, uses);
-    const QString plan = Statements::queryPlan(m_catalogue.connection().engine()->writer(), sql)
-                             .join(QLatin1String(" | "));
+    const QString plan =
+        Statements::queryPlan(sqliteEngine()->writer(), sql).join(QLatin1String(" | "));
     QVERIFY2(plan.contains(uses), qPrintable(plan));
     QVERIFY2(!plan.contains(QLatin1String("SCAN")), qPrintable(plan));
     QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
@@ -79,8 +84,8 @@ void tst_Query::unfilteredListsNeedNoSorting_data()
 void tst_Query::unfilteredListsNeedNoSorting()
 {
     QFETCH(QString, sql);
-    const QString plan = Statements::queryPlan(m_catalogue.connection().engine()->writer(), sql)
-                             .join(QLatin1String(" | "));
+    const QString plan =
+        Statements::queryPlan(sqliteEngine()->writer(), sql).join(QLatin1String(" | "));
     QVERIFY2(plan.contains(QLatin1String("USING INDEX")), qPrintable(plan));
     QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
 }
@@ -117,7 +122,7 @@ void tst_Query::tableAfterFrom()
 
 void tst_Query::cursorKeepsItsReaderUntilTheLastRow()
 {
-    const std::shared_ptr<qdb::Engine> engine = m_catalogue.connection().engine();
+    const std::shared_ptr<qdb::SqliteEngine> engine = sqliteEngine();
     qdb::Query query(&m_catalogue.connection());
     query.SQL().append(QStringLiteral("select * from Item ORDER BY ItemPY ASC"));
     query.Open();

@@ -1,6 +1,6 @@
 #include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
 #include "platform/db/ResultSet.h"
+#include "platform/db/SqliteEngine.h"
 #include "tests/platform_db/OpenCatalogue.h"
 #include "tests/support/TestCatalogue.h"
 
@@ -730,7 +730,8 @@ void tst_ResultSet::closeDiscardsRowsAndLog()
 {
     OpenCatalogue catalogue;
     QVERIFY(catalogue.build(TestCatalogue::generated(250)));
-    const std::shared_ptr<qdb::Engine> engine = catalogue.connection().engine();
+    const auto engine =
+        std::dynamic_pointer_cast<qdb::SqliteEngine>(catalogue.connection().engine());
     const int idle = engine->idleReaders();
     {
         // A partly read set holds a reader of its own until it goes.

@@ -83,10 +83,13 @@ bool PgTestServer::initCluster()
             return false;
         }
     }
+    // Byte order, and Unicode character classes, so that a trigram index reads Chinese text as
+    // words (a catalogue server would be set up so too).
     if (!run(m_binDir + QStringLiteral("/initdb"),
              {QStringLiteral("-D"), m_dataDir, QStringLiteral("-U"), QLatin1String(SuperUser),
               QStringLiteral("--auth=trust"), QStringLiteral("--encoding=UTF8"),
-              QStringLiteral("--locale=C"), QStringLiteral("--no-sync")}))
+              QStringLiteral("--lc-collate=C"), QStringLiteral("--lc-ctype=C.UTF-8"),
+              QStringLiteral("--no-sync")}))
         return false;
     QFile settings(m_dataDir + QStringLiteral("/postgresql.conf"));
     if (!settings.open(QIODevice::Append)) {

@@ -1,7 +1,6 @@
 // The search view: searching as the user types, the result navigation and the input history.
 #include "ui/main/WinMain.h"
 
-#include "core/StringUtil.h"
 #include "core/TraditionalChinese.h"
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
@@ -37,14 +36,9 @@ void TMainForm::RunSearch()
     case ByPinyin:
         SearchConditions::AddPinyin(*Conditions, input);
         break;
-    case ByMeaning: {
-        QStringList words;
-        TStringUtil::Split(input, QLatin1Char(' '), words);
-        for (const QString &word : words)
-            Conditions->AddParam(Column::Description, QStringLiteral("LIKE"),
-                                 QLatin1Char('%') + word + QLatin1Char('%'));
+    case ByMeaning:
+        SearchConditions::AddMeaningWords(*Conditions, input);
         break;
-    }
     }
     ReplaceResultSet(SearchItems, DataSourceSearch, Sys->GetItems(Conditions.get()));
 }

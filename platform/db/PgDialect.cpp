@@ -1,0 +1,332 @@
+#include "platform/db/PgDialect.h"
+
+#include "platform/db/DbError.h"
+
+#include <vector>
+
+namespace qdb {
+
+namespace {
+
+struct Token
+{
+    enum Kind { Word, Literal, QuotedName, BracketName, Space, Symbol };
+    Kind kind = Symbol;
+    QString text;
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Index just past a quoted run that starts at `start`; a doubled closing quote inside stands for
+// itself (not in brackets).
+qsizetype skipQuoted(const QString &sql, qsizetype start, QChar close)
+{
+    qsizetype i = start + 1;
+    while (i < sql.size()) {
+        if (sql[i] == close) {
+            if (i + 1 < sql.size() && sql[i + 1] == close && close != QLatin1Char(']')) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return sql.size();
+}
+
+std::vector<Token> tokenize(const QString &sql)
+{
+    std::vector<Token> tokens;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        qsizetype end = i + 1;
+        Token::Kind kind = Token::Symbol;
+        if (c == QLatin1Char('\'')) {
+            kind = Token::Literal;
+            end = skipQuoted(sql, i, c);
+        } else if (c == QLatin1Char('"')) {
+            kind = Token::QuotedName;
+            end = skipQuoted(sql, i, c);
+        } else if (c == QLatin1Char('[')) {
+            kind = Token::BracketName;
+            end = skipQuoted(sql, i, QLatin1Char(']'));
+        } else if (c.isSpace()) {
+            kind = Token::Space;
+            while (end < sql.size() && sql[end].isSpace())
+                ++end;
+        } else if (isWordChar(c)) {
+            kind = Token::Word;
+            while (end < sql.size() && isWordChar(sql[end]))
+                ++end;
+        }
+        tokens.push_back({kind, sql.mid(i, end - i)});
+        i = end;
+    }
+    return tokens;
+}
+
+bool isWord(const Token &token, QLatin1StringView word)
+{
+    return token.kind == Token::Word && token.text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const Token &token, QLatin1StringView symbol)
+{
+    return token.kind == Token::Symbol && token.text == symbol;
+}
+
+QString folded(const QString &operand)
+{
+    return QStringLiteral("lower((%1) COLLATE \"C\")").arg(operand);
+}
+
+QString foldedLiteral(const QString &literal)
+{
+    return QStringLiteral("lower(%1 COLLATE \"C\")").arg(literal);
+}
+
+// The text of a literal token without its quotes, doubled quotes made single.
+QString literalValue(const QString &literal)
+{
+    QString value = literal.mid(1, literal.size() - 2);
+    value.replace(QStringLiteral("''"), QStringLiteral("'"));
+    return value;
+}
+
+QString bracketName(const QString &bracketed)
+{
+    const QString name = bracketed.mid(1, bracketed.size() - 2);
+    for (const QChar c : name) {
+        if (!isWordChar(c))
+            return QLatin1Char('"') +
+                   QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                   QLatin1Char('"');
+    }
+    return name;
+}
+
+class Rewriter
+{
+public:
+    Rewriter(std::vector<Token> tokens, const PgDialectRules &rules)
+        : m_tokens(std::move(tokens)), m_rules(rules)
+    {
+    }
+
+    QString run()
+    {
+        for (m_at = 0; m_at < m_tokens.size(); ++m_at) {
+            const Token &token = m_tokens[m_at];
+            if (isSymbol(token, QLatin1StringView(";"))) {
+                endOfStatement();
+                break;
+            }
+            if (token.kind == Token::BracketName) {
+                m_out += bracketName(token.text);
+            } else if (token.kind != Token::Word) {
+                trackClause(token);
+                m_out += token.text;
+            } else if (!rewriteWord()) {
+                trackClause(token);
+                m_out += token.text;
+            }
+        }
+        return m_out;
+    }
+
+private:
+    // The index of the next token that is not a blank, from `from` on; size() when none.
+    size_t nextSolid(size_t from) const
+    {
+        while (from < m_tokens.size() && m_tokens[from].kind == Token::Space)
+            ++from;
+        return from;
+    }
+
+    const Token *solidAt(size_t index) const
+    {
+        return index < m_tokens.size() ? &m_tokens[index] : nullptr;
+    }
+
+    bool isCaseBlind(const QString &name) const
+    {
+        return m_rules.caseBlindColumns.contains(name.toLower());
+    }
+
+    void endOfStatement()
+    {
+        if (nextSolid(m_at + 1) < m_tokens.size())
+            throw Error(QStringLiteral("Only one statement can run at a time"));
+    }
+
+    void trackClause(const Token &token)
+    {
+        if (isWord(token, QLatin1StringView("BY")) && m_lastWordWasOrder)
+            m_inOrderBy = true;
+        else if (isSymbol(token, QLatin1StringView(")")) ||
+                 isWord(token, QLatin1StringView("LIMIT")) ||
+                 isWord(token, QLatin1StringView("OFFSET")))
+            m_inOrderBy = false;
+        if (token.kind != Token::Space)
+            m_lastWordWasOrder = isWord(token, QLatin1StringView("ORDER"));
+        // "SET a = 'x'" assigns: only the conditions after WHERE compare.
+        if (isWord(token, QLatin1StringView("SET")))
+            m_inAssignments = true;
+        else if (isWord(token, QLatin1StringView("WHERE")))
+            m_inAssignments = false;
+    }
+
+    // Rewrites the word at m_at and what belongs to it; false when the word stays as it is.
+    bool rewriteWord()
+    {
+        const Token &word = m_tokens[m_at];
+        const size_t next = nextSolid(m_at + 1);
+        const Token *following = solidAt(next);
+        if (isWord(word, QLatin1StringView("unlikely")) && following &&
+            isSymbol(*following, QLatin1StringView("(")))
+            return true; // the parenthesis that follows stays
+        if (!following)
+            return foldOrderTerm(word);
+        if (isWord(*following, QLatin1StringView("LIKE")))
+            return rewriteLike(next, QString());
+        if (isWord(*following, QLatin1StringView("NOT"))) {
+            const size_t like = nextSolid(next + 1);
+            if (solidAt(like) && isWord(m_tokens[like], QLatin1StringView("LIKE")))
+                return rewriteLike(like, QStringLiteral("NOT "));
+        }
+        if (isWord(*following, QLatin1StringView("MATCH")))
+            return rewriteMatch(next);
+        if (isCaseBlind(word.text) && !m_inAssignments &&
+            (isSymbol(*following, QLatin1StringView("=")) ||
+             isSymbol(*following, QLatin1StringView("<"))))
+            return rewriteComparison(next);
+        return foldOrderTerm(word);
+    }
+
+    bool foldOrderTerm(const Token &word)
+    {
+        if (!m_inOrderBy || !isCaseBlind(word.text))
+            return false;
+        m_out += folded(word.text);
+        return true;
+    }
+
+    // The operand after the operator at `op`: a literal or a name, else nothing.
+    const Token *operandAfter(size_t op, size_t *index) const
+    {
+        *index = nextSolid(op + 1);
+        const Token *operand = solidAt(*index);
+        if (operand && (operand->kind == Token::Literal || operand->kind == Token::Word ||
+                        operand->kind == Token::QuotedName))
+            return operand;
+        return nullptr;
+    }
+
+    QString foldedOperand(const Token &operand) const
+    {
+        return operand.kind == Token::Literal ? foldedLiteral(operand.text) : folded(operand.text);
+    }
+
+    bool rewriteLike(size_t like, const QString &negation)
+    {
+        size_t index = 0;
+        const Token *pattern = operandAfter(like, &index);
+        if (!pattern)
+            return false;
+        m_out += folded(m_tokens[m_at].text) + QLatin1Char(' ') + negation +
+                 QStringLiteral("LIKE ") + foldedOperand(*pattern) + QStringLiteral(" ESCAPE ''");
+        m_at = index;
+        return true;
+    }
+
+    bool rewriteMatch(size_t match)
+    {
+        size_t index = 0;
+        const Token *pattern = operandAfter(match, &index);
+        if (!pattern || pattern->kind != Token::Literal)
+            return false;
+        if (!m_rules.matchRegex)
+            throw Error(QStringLiteral("MATCH has no meaning on this server connection"));
+        const QByteArray value = literalValue(pattern->text).toUtf8();
+        const std::optional<QString> regex =
+            m_rules.matchRegex(std::string_view(value.constData(), size_t(value.size())));
+        if (!regex)
+            throw Error(QStringLiteral("The text is too long for the server to search"));
+        if (regex->isEmpty()) {
+            m_out += QStringLiteral("FALSE");
+        } else {
+            QString quoted = *regex;
+            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+            m_out +=
+                folded(m_tokens[m_at].text) + QStringLiteral(" ~ '") + quoted + QLatin1Char('\'');
+        }
+        m_at = index;
+        return true;
+    }
+
+    // "=", "<>" with a literal or a name.
+    bool rewriteComparison(size_t op)
+    {
+        QString operatorText = m_tokens[op].text;
+        size_t last = op;
+        if (operatorText == QLatin1String("<")) {
+            if (!solidAt(op + 1) || !isSymbol(m_tokens[op + 1], QLatin1StringView(">")))
+                return false;
+            operatorText = QStringLiteral("<>");
+            last = op + 1;
+        }
+        size_t index = 0;
+        const Token *operand = operandAfter(last, &index);
+        if (!operand)
+            return false;
+        m_out += folded(m_tokens[m_at].text) + QLatin1Char(' ') + operatorText + QLatin1Char(' ') +
+                 foldedOperand(*operand);
+        m_at = index;
+        return true;
+    }
+
+    std::vector<Token> m_tokens;
+    const PgDialectRules &m_rules;
+    QString m_out;
+    size_t m_at = 0;
+    bool m_inOrderBy = false;
+    bool m_lastWordWasOrder = false;
+    bool m_inAssignments = false;
+};
+
+} // namespace
+
+QString toPostgresDialect(const QString &jetSql, const PgDialectRules &rules)
+{
+    return Rewriter(tokenize(jetSql), rules).run();
+}
+
+QByteArray numberedParameters(const QByteArray &sql)
+{
+    QByteArray out;
+    out.reserve(sql.size() + 16);
+    int number = 0;
+    char quote = 0;
+    for (const char c : sql) {
+        if (quote) {
+            if (c == quote)
+                quote = 0; // a doubled quote closes and opens again: the same text comes out
+            out += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace qdb

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+namespace qdb {
+
+// What the server's statements need to know of its catalogue.
+struct PgDialectRules
+{
+    // Columns compared without regard to ASCII case (lower-case names), as the file's NOCASE
+    // columns are: their "=" and their order fold the case, and the indexes are on that form.
+    QSet<QString> caseBlindColumns;
+    MatchRegexFunction matchRegex = nullptr;
+};
+
+// Statements arrive in Jet's dialect, as the file's engine reads them; this gives PostgreSQL the
+// same meaning. Nothing inside a string literal changes, and each literal stays one literal:
+//  - "a LIKE 'p'" compares ASCII letters without regard to case and knows no escape character,
+//    as SQLite's LIKE does: both sides are folded with the "C" rules (ASCII only);
+//  - a case-blind column's "=" and "<>" with a literal, and its place in ORDER BY, fold alike;
+//  - "a MATCH 'p'" becomes a regular expression test from rules.matchRegex, or FALSE when
+//    nothing can match;
+//  - "unlikely(x)", a planner hint of SQLite, becomes "(x)";
+//  - a name in brackets becomes the bare name.
+// Throws qdb::Error for a text that holds more than one statement, and for a MATCH that has no
+// regular expression.
+QString toPostgresDialect(const QString &jetSql, const PgDialectRules &rules);
+
+// A statement with "?" marks as PostgreSQL numbers its parameters ("$1", "$2", ...); marks inside
+// quotes stay.
+QByteArray numberedParameters(const QByteArray &sql);
+
+} // namespace qdb
