@@ -4,6 +4,9 @@
 #include "core/CmnDBConnection.h"
 #include "data/DBANextID.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace {
 qdb::Connection *catalogueConnection()
 {
@@ -20,6 +23,9 @@ int TService::GetNextID()
         } catch (const TNextIDConflict &) {
             if (attempt == NextIDAttempts)
                 throw;
+            // Users who drew at the same moment would meet again at once: each waits a
+            // different few milliseconds, longer after each meeting.
+            QThread::msleep(QRandomGenerator::global()->bounded(1u, 8u * unsigned(attempt)));
         }
     }
 }

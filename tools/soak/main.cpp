@@ -1,22 +1,25 @@
 // quorvel-soak: several processes of the program's data layer on one catalogue under load.
 //
-//   quorvel-soak [--processes N] [--saves N] [--seed N] [--dir DIR]
+//   quorvel-soak [--processes N] [--saves N] [--seed N] [--dir DIR] [--server CONNINFO]
 //
-// Makes a catalogue (in a new temporary folder, or in DIR, which must not hold one), starts N
-// processes (2 to 4, default 2) that each make N saves (default 1,000) of their own idioms
+// Makes a catalogue (in a new temporary folder, or in DIR, which must not hold one; with
+// --server, in that empty PostgreSQL database, with settings in the folder that point at it),
+// starts N processes (2 to 4, default 2) that each make N saves (default 1,000) of their own idioms
 // through the user dictionary's path while searching, and checks the file afterwards: every save
 // that reported success is in it, none that reported failure is, no ID was handed out twice, the
-// counter is above every ID, and PRAGMA integrity_check is ok. Prints the figures; exit code 0
-// when every check passed, 1 when one failed, 2 for a usage error.
+// counter is above every ID, and (for a file) PRAGMA integrity_check is ok. Prints the figures;
+// exit code 0 when every check passed, 1 when one failed, 2 for a usage error.
 
 #include "core/CmnAppConfig.h"
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
+#include "core/IniFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tools/CatalogueError.h"
 #include "tools/CataloguePassword.h"
 #include "tools/CatalogueWriter.h"
+#include "tools/ServerCatalogueWriter.h"
 #include "tools/soak/SoakLog.h"
 #include "tools/soak/SoakWorker.h"
 
@@ -39,6 +42,7 @@ struct Options
     int saves = 1000;
     quint32 seed = 0;
     QString dir;
+    QString server;
 };
 
 void print(const QString &line)
@@ -61,6 +65,8 @@ std::optional<Options> parseOptions(const QStringList &args)
             options.seed = args[i + 1].toUInt(&ok);
         else if (args[i] == QLatin1String("--dir"))
             options.dir = args[i + 1];
+        else if (args[i] == QLatin1String("--server"))
+            options.server = args[i + 1];
         else
             return std::nullopt;
         if (!ok)
@@ -146,14 +152,18 @@ void checkFile(const QString &dir, const QList<SoakLog::WorkerLog> &logs, Check 
     TAppConfig settings;
     settings.LoadFromFile(dir);
     qdb::Connection catalogue;
-    catalogue.setConnectionString(TAppContext::ConnectionString(dir, settings.DatabasePassword));
+    catalogue.setConnectionString(
+        TAppContext::ConnectionString(dir, settings.DatabasePassword, settings.DatabaseServer));
     catalogue.open();
-    QStringList integrity;
-    catalogue.ForEachRow(
-        QStringLiteral("PRAGMA integrity_check"),
-        [&](const QList<QByteArrayView> &columns) { integrity << QString::fromUtf8(columns[0]); });
-    check.expect(integrity == QStringList{QStringLiteral("ok")},
-                 QStringLiteral("integrity_check: ") + integrity.join(QLatin1Char(' ')));
+    if (!catalogue.IsRemote()) {
+        QStringList integrity;
+        catalogue.ForEachRow(QStringLiteral("PRAGMA integrity_check"),
+                             [&](const QList<QByteArrayView> &columns) {
+                                 integrity << QString::fromUtf8(columns[0]);
+                             });
+        check.expect(integrity == QStringList{QStringLiteral("ok")},
+                     QStringLiteral("integrity_check: ") + integrity.join(QLatin1Char(' ')));
+    }
 
     QSet<int> drawn;
     for (int worker = 1; worker <= logs.size(); ++worker) {
@@ -222,6 +232,19 @@ QString logFile(const QString &dir, int worker)
     return QDir(dir).filePath(QStringLiteral("soak-%1.log").arg(worker));
 }
 
+// The catalogue in dir, or on the server with settings in dir that point the workers at it.
+void makeCatalogue(const QString &dir, const QString &server)
+{
+    if (server.isEmpty()) {
+        qcat::CatalogueWriter::write(soakCatalogue(), dir, qcat::CataloguePassword::generate(),
+                                     qcat::CatalogueWriter::Existing::Refuse);
+        return;
+    }
+    qcat::ServerCatalogueWriter::write(soakCatalogue(), server);
+    IniFile(TAppConfig::FileName(dir))
+        .writeString(TAppConfig::SystemSection(), QStringLiteral("DatabaseServer"), server);
+}
+
 int soakMain(const Options &options)
 {
     std::unique_ptr<QTemporaryDir> temporary;
@@ -231,8 +254,7 @@ int soakMain(const Options &options)
         dir = temporary->path();
     }
     try {
-        qcat::CatalogueWriter::write(soakCatalogue(), dir, qcat::CataloguePassword::generate(),
-                                     qcat::CatalogueWriter::Existing::Refuse);
+        makeCatalogue(dir, options.server);
     } catch (const qcat::CatalogueError &error) {
         print(QStringLiteral("cannot make the catalogue: ") + error.message());
         return 1;
@@ -273,8 +295,10 @@ int soakMain(const Options &options)
     for (const QString &problem : check.problems)
         print(QStringLiteral("FAILED: ") + problem);
     if (check.problems.isEmpty())
-        print(QStringLiteral("every save reported as done is in the file, none reported as "
-                             "failed is; no ID handed out twice; integrity_check ok"));
+        print(QStringLiteral("every save reported as done is in the catalogue, none reported as "
+                             "failed is; no ID handed out twice; %1")
+                  .arg(options.server.isEmpty() ? QStringLiteral("integrity_check ok")
+                                                : QStringLiteral("on the server")));
     return check.problems.isEmpty() ? 0 : 1;
 }
 
@@ -289,7 +313,7 @@ int main(int argc, char *argv[])
     const std::optional<Options> options = parseOptions(args);
     if (!options) {
         print(QStringLiteral("usage: quorvel-soak [--processes 2-4] [--saves N] [--seed N] "
-                             "[--dir DIR]"));
+                             "[--dir DIR] [--server CONNINFO]"));
         return 2;
     }
     return soakMain(*options);
