@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -55,5 +56,21 @@ readingPrefixes(const QString &normalised, LeadingInitial leading = LeadingIniti
 // case) begins with syllables that the normalised text reads as. Never matches across a
 // syllable: "y x" finds "yi xin", not "yi ba xi".
 [[nodiscard]] bool matches(std::string_view storedPinyin, std::string_view normalised);
+
+// The longest expression toRegex writes: PostgreSQL compiles one this long in a few
+// milliseconds. Expressions grow only where many readings overlap without a syllable that all of
+// them share.
+inline constexpr int MaxRegexLength = 4096;
+
+// A regular expression that finds exactly the stored pinyin that matches(stored, normalised)
+// accepts, for any stored text and any normalised argument. It is searched for anywhere in the
+// stored text (it anchors itself) after only the ASCII letters A-Z of that text are lower-cased,
+// and it is written in what PostgreSQL's advanced expressions and PCRE read alike: "^", the
+// letters a-z, blanks, " +", " *", "[^ ]*", "[^ ]" (a further syllable), "(?:...)", "|" and
+// "(?![^ ])" (the syllable ends); never "$" (not alike before a final line break), a backslash
+// or a quote, so that it can be put into an SQL string literal as it is.
+// Empty when nothing can match (the text has no reading, is empty or longer than matches
+// reads); no value when the exact expression would be longer than MaxRegexLength.
+[[nodiscard]] std::optional<QString> toRegex(std::string_view normalised);
 
 } // namespace PinyinInput

@@ -16,6 +16,7 @@ const Target Targets[] = {
     {"cnchar_idiom_list", cncharIdiomList},
     {"pinyin_pro_readings", pinyinProReadings},
     {"explanation", explanation},
+    {"pinyin_regex", pinyinRegex},
 };
 
 } // namespace

@@ -38,5 +38,7 @@ void cncharIdiomList(Input input);
 void pinyinProReadings(Input input);
 // The explanation tidying: no Chinese character or word of the English line is lost.
 void explanation(Input input);
+// The pinyin search's regular expression finds exactly what the matcher finds.
+void pinyinRegex(Input input);
 
 } // namespace FuzzChecks

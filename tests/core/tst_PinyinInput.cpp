@@ -2,6 +2,7 @@
 // and matching stored pinyin syllable by syllable.
 #include "core/PinyinInput.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using PinyinInput::ReadingPrefix;
@@ -23,7 +24,49 @@ private Q_SLOTS:
     void readingPrefixes();
     void everyMatchLiesInAPrefix();
     void leadingInitialSpreadOverItsSyllables();
+    void regexFindsWhatMatches_data();
+    void regexFindsWhatMatches();
+    void regexShape_data();
+    void regexShape();
+    void regexSweep();
+    void regexTooLong();
 };
+
+namespace {
+
+// Stored pinyin as a server searches it: only the ASCII letters lower-cased.
+QString asciiLower(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() - u'A' + u'a');
+    }
+    return text;
+}
+
+// Whether the expression is written only in the syntax that PostgreSQL and PCRE read alike ("[^ ]"
+// alone is the first letter of a further syllable).
+bool inSharedSyntax(QStringView regex)
+{
+    static const QStringView tokens[] = {u"(?![^ ])", u"(?:", u"[^ ]*", u"[^ ]", u" +",
+                                         u" *",       u" ",   u")",     u"|"};
+    if (!regex.startsWith(u'^'))
+        return false;
+    for (qsizetype at = 1; at < regex.size();) {
+        if (regex[at] >= u'a' && regex[at] <= u'z') {
+            ++at;
+            continue;
+        }
+        const auto token = std::find_if(std::begin(tokens), std::end(tokens),
+                                        [&](QStringView t) { return regex.mid(at).startsWith(t); });
+        if (token == std::end(tokens))
+            return false;
+        at += token->size();
+    }
+    return true;
+}
+
+} // namespace
 
 void tst_PinyinInput::normalise_data()
 {
@@ -281,6 +324,210 @@ void tst_PinyinInput::leadingInitialSpreadOverItsSyllables()
                                           PinyinInput::LeadingInitial::EachSyllable)
                  .size(),
              size_t(2));
+}
+
+// The expression a server searches with in place of matches: it must find exactly what matches
+// finds, whatever the stored text holds and whatever text it is given.
+void tst_PinyinInput::regexFindsWhatMatches_data()
+{
+    QTest::addColumn<QString>("normalised");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("found");
+
+    struct Case
+    {
+        const char *normalised;
+        const char *stored;
+        bool found;
+    };
+    const Case cases[] = {
+        // Readings.
+        {"yi xin", "yi xin yi yi", true},
+        {"yi xin", "yi xing", true},
+        {"yi xin", "yi xi nan", false},
+        {"yixin", "yi xi nan", true},
+        {"yixinyiyi", "yi xin yi yi", true},
+        {"yixinyiyi", "yi xin yi", false},
+        {"xian", "xian wei zhi ming", true},
+        {"xian", "xi an shi bian", true},
+        {"xian", "xia nan fei", true},
+        {"xian", "xi ai nan fei", true},
+        {"xi an", "xian wei", false},
+        {"xian xian", "xi an xian", false},
+        {"y", "ba yi", false},
+        // A break at the end asks for a further syllable; a line break after a blank is one.
+        {"yi ", "yi", false},
+        {"yi ", "yi xin", true},
+        {"yi ", "yi   ", false},
+        {"yi ", "yi \n", true},
+        {"yi ", "yi\n", false},
+        {"y x ", "yi xin", false},
+        {"y x ", "yi xin yi", true},
+        // A final line break belongs to the last syllable.
+        {"yi", "yi\n", true},
+        {"yi xin", "yi xin\n", true},
+        {"yi xi", "yi xin\n", true},
+        // Initials, zh, ch and sh among them.
+        {"szdt", "shou zhu dai tu", true},
+        {"shzhdt", "shou zhu dai tu", true},
+        {"zhdt", "zu dai tu", false},
+        {"zdt", "zhu dai tu", true},
+        {"csh", "chang shi", true},
+        {"ch s", "cang shi", false},
+        // ü as v.
+        {"lvjbx", "lv jian bu xian", true},
+        {"lvj", "lu jian", false},
+        {"lv", "lve", true},
+        // Upper case, blanks before and between the syllables, a tab inside one.
+        {"yxyy", "Yi Xin Yi Yi", true},
+        {"yi xin", "YI XIN", true},
+        {"yi xin", "YI XIANG", false},
+        {"yixin", "  yi   xin", true},
+        {"yi xin", "yi\txin", false},
+        {"yixin", "yi\txin", false},
+        // Letters outside ASCII are never the letters typed.
+        {"l j", "lü jian", true},
+        {"lv j", "lü jian", false},
+        {"yi", "yī xīn", false},
+        {"y x", "yī xīn", true},
+        {"yi", "一 yi", false},
+        {"e", "é", false},
+        // Nothing stored.
+        {"yi", "", false},
+        {"yi", "   ", false},
+        // Texts that read as nothing, and arguments that are no normalised text.
+        {"ivy", "i vy", false},
+        {"", "yi", false},
+        {" ", "yi", false},
+        {"YI", "yi", false},
+        {" yi", "yi", false},
+        {"yi  xin", "yi xin", false},
+        {"a  ", "an xin", true},
+        {"yi\txin", "yi xin", false},
+    };
+    for (const Case &c : cases) {
+        const QString normalised = QString::fromUtf8(c.normalised);
+        const QString stored = QString::fromUtf8(c.stored);
+        QString name = normalised + u" / "_qs + stored;
+        name.replace(u'\n', u"\\n"_qs).replace(u'\t', u"\\t"_qs);
+        QTest::newRow(name.toUtf8().constData()) << normalised << stored << c.found;
+    }
+    // The longest text that matches reads, and one letter more.
+    const auto letters = [](int count) { return QStringList(count, u"a"_qs); };
+    QTest::newRow("longest") << letters(2 * PinyinInput::MaxLetters).join(QString())
+                             << letters(2 * PinyinInput::MaxLetters).join(u' ') << true;
+    QTest::newRow("too long") << letters(2 * PinyinInput::MaxLetters + 1).join(QString())
+                              << letters(2 * PinyinInput::MaxLetters + 1).join(u' ') << false;
+}
+
+void tst_PinyinInput::regexFindsWhatMatches()
+{
+    QFETCH(QString, normalised);
+    QFETCH(QString, stored);
+    QFETCH(bool, found);
+    QCOMPARE(PinyinInput::matches(stored.toStdString(), normalised.toStdString()), found);
+    const std::optional<QString> regex = PinyinInput::toRegex(normalised.toStdString());
+    QVERIFY(regex);
+    if (regex->isEmpty()) {
+        QVERIFY(!found);
+        return;
+    }
+    QVERIFY2(inSharedSyntax(*regex), qPrintable(*regex));
+    const QRegularExpression expression(*regex);
+    QVERIFY2(expression.isValid(), qPrintable(expression.errorString()));
+    QCOMPARE(expression.match(asciiLower(stored)).hasMatch(), found);
+}
+
+// What the server is given: the readings factored where all of them meet.
+void tst_PinyinInput::regexShape_data()
+{
+    QTest::addColumn<QString>("normalised");
+    QTest::addColumn<QString>("regex");
+
+    QTest::newRow("as typed") << "yi xin"
+                              << "^ *yi +xin";
+    QTest::newRow("further syllable") << "yi "
+                                      << "^ *yi +[^ ]";
+    QTest::newRow("initials") << "yxyy"
+                              << "^ *y[^ ]* +x[^ ]* +y[^ ]* +y";
+    QTest::newRow("four readings") << "xian"
+                                   << "^ *(?:xi +(?:a[^ ]* +n|an)|xia +n|xian)";
+    QTest::newRow("readings meet") << "yixinyiyi"
+                                   << "^ *yi +(?:xi +n[^ ]*|xin) +yi +yi";
+    QTest::newRow("no reading") << "ivy" << QString();
+}
+
+void tst_PinyinInput::regexShape()
+{
+    QFETCH(QString, normalised);
+    QFETCH(QString, regex);
+    QCOMPARE(PinyinInput::toRegex(normalised.toStdString()), std::optional<QString>(regex));
+}
+
+// Every pair of some syllables, typed with and without blanks, as initials, with a break at the
+// end and cut short, against every pair stored (and every pair with a syllable after it).
+void tst_PinyinInput::regexSweep()
+{
+    const QStringList syllables = {u"a"_qs,   u"an"_qs,  u"e"_qs,     u"er"_qs,   u"n"_qs,
+                                   u"ng"_qs,  u"ou"_qs,  u"xi"_qs,    u"xian"_qs, u"zhong"_qs,
+                                   u"guo"_qs, u"shi"_qs, u"chang"_qs, u"lv"_qs,   u"yi"_qs};
+    const auto initial = [](const QString &syllable) {
+        return syllable.size() > 1 && syllable.at(1) == u'h' ? syllable.left(2) : syllable.left(1);
+    };
+    struct Typed
+    {
+        QString text;
+        // The pair it was typed from, with a further syllable: it must find that.
+        QString own;
+    };
+    std::vector<Typed> typed;
+    QStringList stored;
+    for (const QString &first : syllables) {
+        for (const QString &second : syllables) {
+            const QString own = first + u' ' + second + u" xin"_qs;
+            const QString joined = first + second;
+            const QStringList ways = {first + u' ' + second,
+                                      joined,
+                                      first + u' ' + second + u' ',
+                                      first.left(1) + second.left(1),
+                                      initial(first) + initial(second),
+                                      joined.chopped(1)};
+            for (const QString &text : ways)
+                typed.push_back({text, own});
+            stored << first + u' ' + second << own;
+        }
+    }
+    stored << u"Xi  An"_qs << u"zhong guo\n"_qs << u" er"_qs;
+    QStringList lowered;
+    for (const QString &text : stored)
+        lowered << asciiLower(text);
+
+    for (const Typed &t : typed) {
+        const std::string normalised = PinyinInput::normalise(t.text).toStdString();
+        QVERIFY2(PinyinInput::matches(t.own.toStdString(), normalised), qPrintable(t.text));
+        const std::optional<QString> regex = PinyinInput::toRegex(normalised);
+        QVERIFY2(regex && !regex->isEmpty(), qPrintable(t.text));
+        QVERIFY2(inSharedSyntax(*regex), qPrintable(*regex));
+        const QRegularExpression expression(*regex);
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const bool matches = PinyinInput::matches(stored[i].toStdString(), normalised);
+            if (expression.match(lowered[i]).hasMatch() != matches)
+                QFAIL(qPrintable(u"%1 / %2: the expression %3 finds it: %4"_qs.arg(
+                    t.text, stored[i], *regex, matches ? u"no"_qs : u"yes"_qs)));
+        }
+    }
+}
+
+// Readings that overlap without a syllable that all of them share make the expression grow:
+// past the longest length it gives no value, and the caller searches otherwise.
+void tst_PinyinInput::regexTooLong()
+{
+    const QString overlapping = u"er"_qs.repeated(PinyinInput::MaxLetters / 2);
+    QCOMPARE(PinyinInput::toRegex(overlapping.toStdString()), std::nullopt);
+    const std::optional<QString> shorter = PinyinInput::toRegex("erererer");
+    QVERIFY(shorter);
+    QVERIFY(shorter->size() <= PinyinInput::MaxRegexLength);
+    QVERIFY(QRegularExpression(*shorter).match(u"er e re ri e ran"_qs).hasMatch());
 }
 
 QTEST_APPLESS_MAIN(tst_PinyinInput)
