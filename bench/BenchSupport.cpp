@@ -84,4 +84,13 @@ void RatioReporter::printRatio(const std::string &label, const std::string &of,
                     a / b, goal);
 }
 
+void RatioReporter::printDifference(const std::string &label, const std::string &of,
+                                    const std::string &to, const char *note) const
+{
+    const double a = time(of), b = time(to);
+    if (a > 0 && b > 0)
+        std::printf("%-52s %9.1f us - %9.1f us = %+9.1f us   %s\n", label.c_str(), a / 1000,
+                    b / 1000, (a - b) / 1000, note);
+}
+
 } // namespace BenchSupport

@@ -34,6 +34,9 @@ public:
     [[nodiscard]] double time(const std::string &name) const;
     void printRatio(const std::string &label, const std::string &of, const std::string &to,
                     const char *goal) const;
+    // The two times and how much longer the first took (negative: shorter).
+    void printDifference(const std::string &label, const std::string &of, const std::string &to,
+                         const char *note) const;
 
 private:
     std::map<std::string, double> m_times;

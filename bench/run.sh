@@ -16,7 +16,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 flock "$lock" cmake --build "$build_dir" --target quorvel-bench-catalogue \
     quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-bench-search-input \
-    quorvel-catalog
+    quorvel-bench-server quorvel-catalog
 
 export QUORVEL_BENCH_DIR="${QUORVEL_BENCH_DIR:-$build_dir/bench/catalogues}"
 "$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 32000 50000 500000
@@ -36,3 +36,26 @@ fi
 "$build_dir/bench/quorvel-bench-result-sets" --benchmark_min_time=0.5 "$@"
 "$build_dir/bench/quorvel-bench-search-to-entry" --benchmark_min_time=0.5 "$@"
 "$build_dir/bench/quorvel-bench-search-input" --benchmark_min_time=0.2 "$@"
+
+# A PostgreSQL server of the benchmarks' own for quorvel-bench-server: a cluster in the build
+# folder, kept between runs with its loaded catalogues, listening on a Unix socket only, and
+# stopped at the end. Run as root, it belongs to the "postgres" account.
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$pg_bin" ]; then
+    echo "skipped the server benchmarks: no PostgreSQL server is installed"
+    exit 0
+fi
+pg_root="$build_dir/bench/server"
+as_owner() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+mkdir -p "$pg_root"
+[ "$(id -u)" = 0 ] && chown postgres "$pg_root"
+if [ ! -f "$pg_root/data/PG_VERSION" ]; then
+    as_owner "$pg_bin/initdb" -D "$pg_root/data" -U quorvel --auth=trust --encoding=UTF8 \
+        --lc-collate=C --lc-ctype=C.UTF-8 >/dev/null
+    printf "listen_addresses = ''\nunix_socket_directories = '%s'\n" "$pg_root" \
+        >>"$pg_root/data/postgresql.conf"
+fi
+as_owner "$pg_bin/pg_ctl" -D "$pg_root/data" -l "$pg_root/log" -w start >/dev/null
+trap 'as_owner "$pg_bin/pg_ctl" -D "$pg_root/data" -m fast -w stop >/dev/null' EXIT
+QUORVEL_BENCH_SERVER="host=$pg_root user=quorvel" \
+    "$build_dir/bench/quorvel-bench-server" --benchmark_min_time=0.3 "$@"

@@ -6,8 +6,9 @@
 TDBConnection::TDBConnection(QObject *owner) : ADOConnection(new qdb::Connection(owner))
 {
     Q_ASSERT_X(owner, "TDBConnection", "the connection object needs an owner to release it");
-    // The pinyin search narrows its prefix patterns with "ItemPY MATCH <typed pinyin>".
-    ADOConnection->setMatchFunction(&PinyinInput::matches);
+    // The pinyin search narrows its prefix patterns with "ItemPY MATCH <typed pinyin>"; a server
+    // runs the same test as a regular expression.
+    ADOConnection->setMatchFunction(&PinyinInput::matches, &PinyinInput::toRegex);
 }
 
 void TDBConnection::SetConnectionString(const QString &connectionString)

@@ -16,7 +16,8 @@ class Engine;
 // What "text MATCH pattern" means in the statements of a connection: both as UTF-8.
 using MatchFunction = bool (*)(std::string_view text, std::string_view pattern);
 // The same test as a regular expression that a server runs on the text with its ASCII letters in
-// lower case: an empty text when nothing matches, nothing when the expression would be too long.
+// lower case: an empty text when nothing matches, nothing when the expression would be too long
+// (the server then takes the test as false).
 using MatchRegexFunction = std::optional<QString> (*)(std::string_view pattern);
 
 // Stands in for an ADO connection on a Jet file: it takes the Jet connection string, opens the

@@ -255,9 +255,9 @@ private:
         const QByteArray value = literalValue(pattern->text).toUtf8();
         const std::optional<QString> regex =
             m_rules.matchRegex(std::string_view(value.constData(), size_t(value.size())));
-        if (!regex)
-            throw Error(QStringLiteral("The text is too long for the server to search"));
-        if (regex->isEmpty()) {
+        // Past the length that the server compiles at once, the text's readings go unsearched:
+        // the search still finds the text as typed.
+        if (!regex || regex->isEmpty()) {
             m_out += QStringLiteral("FALSE");
         } else {
             QString quoted = *regex;

@@ -23,11 +23,10 @@ struct PgDialectRules
 //    as SQLite's LIKE does: both sides are folded with the "C" rules (ASCII only);
 //  - a case-blind column's "=" and "<>" with a literal, and its place in ORDER BY, fold alike;
 //  - "a MATCH 'p'" becomes a regular expression test from rules.matchRegex, or FALSE when
-//    nothing can match;
+//    nothing can match or the expression would be too long;
 //  - "unlikely(x)", a planner hint of SQLite, becomes "(x)";
 //  - a name in brackets becomes the bare name.
-// Throws qdb::Error for a text that holds more than one statement, and for a MATCH that has no
-// regular expression.
+// Throws qdb::Error for a text that holds more than one statement, and for a MATCH without rules.
 QString toPostgresDialect(const QString &jetSql, const PgDialectRules &rules);
 
 // A statement with "?" marks as PostgreSQL numbers its parameters ("$1", "$2", ...); marks inside

@@ -396,6 +396,9 @@ int PgEngine::execute(const QString &sql)
     }
     if (guarded)
         run(writer, "RELEASE SAVEPOINT quorvel_statement");
+    // A statement that returns rows changed none, as the file counts it.
+    if (PQresultStatus(result.get()) == PGRES_TUPLES_OK)
+        return 0;
     return QByteArrayView(PQcmdTuples(result.get())).toInt();
 }
 

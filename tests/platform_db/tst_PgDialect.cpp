@@ -68,6 +68,8 @@ private Q_SLOTS:
                    " ~ '^y x it''s'))";
         QTest::newRow("MATCH that matches nothing") << "ItemPY MATCH 'none'"
                                                     << "FALSE";
+        QTest::newRow("MATCH too long to compile") << "ItemPY MATCH 'long'"
+                                                   << "FALSE";
         QTest::newRow("bracketed names") << "select [ItemID], [a b] from [Item]"
                                          << "select ItemID, \"a b\" from Item";
         QTest::newRow("a final semicolon") << "select 1 from Item;  "
@@ -88,7 +90,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("jet");
         QTest::newRow("two statements") << "select 1 from Item; delete from Item";
-        QTest::newRow("MATCH too long") << "ItemPY MATCH 'long'";
     }
 
     void refuses()
