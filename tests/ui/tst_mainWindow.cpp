@@ -285,7 +285,8 @@ private Q_SLOTS:
     }
 
     // A search whose statement the catalogue refuses (here another tool changed the table under
-    // the running program) empties the list and the viewer and releases the previous results.
+    // the running program) empties the list and the viewer, releases the previous results and
+    // says that the catalogue could not be read, until a search reads it again.
     void aRefusedSearchEmptiesTheListAndTheViewer()
     {
         const QString password = TestCatalogue::build(m_dir->path(), QStringLiteral("basic.tsv"));
@@ -301,10 +302,16 @@ private Q_SLOTS:
         QVERIFY(!window->SearchItems);
         QCOMPARE(window->DBGridList->model()->rowCount(), 0);
         QCOMPARE(window->RichView->ItemCount(), 0);
+        QVERIFY(window->StatusReadProblem->isVisibleTo(window.get()));
         window->SpeedButtonSearch->click();
         window->SpeedButtonNext->click();
         window->SpeedButtonPrior->click();
         QCOMPARE(historyOf(*window), QStringList());
+
+        QVERIFY(alterCatalogue(password, "DROP TABLE Item; ALTER TABLE ItemGone RENAME TO Item;"));
+        typeInput(*window, QStringLiteral("一心"));
+        QCOMPARE(listNames(window->DBGridList).size(), 2);
+        QVERIFY(!window->StatusReadProblem->isVisibleTo(window.get()));
     }
 
     void startsInTheCategoryView()

@@ -49,6 +49,7 @@ constexpr int ColumnMargin = 20;
 const QString StartFailedText = QStringLiteral("初始化词库错误，系统无法运行！");
 const QString ReadFailedText = QStringLiteral("读取词库错误，系统无法运行！");
 const QString StatusNotice = QStringLiteral("欢迎使用");
+const QString ReadProblemNotice = QStringLiteral("无法读取词库，请稍后再试");
 const QString HelpFileName = QStringLiteral("/vestridic.chm");
 
 // "MS Sans Serif", 11 pixels, with fallbacks a Linux desktop has.
@@ -299,6 +300,9 @@ void TMainForm::createStatusBar()
     statusBar()->setSizeGripEnabled(true);
     StatusPanel0 = addPanel(QStringLiteral("Dravenko"), 80);
     StatusPanel1 = addPanel(QString(), 50);
+    StatusReadProblem = new QLabel(ReadProblemNotice, statusBar());
+    StatusReadProblem->setVisible(false);
+    statusBar()->addWidget(StatusReadProblem);
 }
 
 // ---------------------------------------------------------------- start and close
@@ -590,6 +594,7 @@ void TMainForm::ReplaceResultSet(ResultSetPtr &field, qui::DataSource *source,
     field = std::move(replacement);
     source->SetDataSet(field.get());
     previous.reset();
+    StatusReadProblem->setVisible(!field);
     if (!field || field->IsEmpty()) {
         RichView->Clear();
         RichView->Refresh();

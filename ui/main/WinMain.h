@@ -98,6 +98,9 @@ public:
     qui::EntryViewer *RichView = nullptr;
     QLabel *StatusPanel0 = nullptr;
     QLabel *StatusPanel1 = nullptr;
+    // Shown while the last list could not be read (the catalogue's server away, the file
+    // unreadable): the list is empty for that reason, not for want of matches.
+    QLabel *StatusReadProblem = nullptr;
     QMenu *PopupMenu = nullptr;
     QAction *miSysClearHistory = nullptr;
     QAction *miSysHelp = nullptr;
