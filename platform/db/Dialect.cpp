@@ -1,31 +1,13 @@
 #include "platform/db/Dialect.h"
 
+#include "platform/db/SqlText.h"
+
 namespace qdb {
 
 namespace {
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// Index just past a quoted run that starts at `start` with `open` and ends with `close`; a doubled
-// closing quote inside stands for itself.
-qsizetype skipQuoted(const QString &sql, qsizetype start, QChar close)
-{
-    qsizetype i = start + 1;
-    while (i < sql.size()) {
-        if (sql[i] == close) {
-            if (i + 1 < sql.size() && sql[i + 1] == close && close != QLatin1Char(']')) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return sql.size();
-}
+using SqlText::isWordChar;
+using SqlText::skipQuoted;
 
 QString booleanLiteral(QStringView word)
 {

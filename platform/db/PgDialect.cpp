@@ -1,6 +1,7 @@
 #include "platform/db/PgDialect.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 
 #include <vector>
 
@@ -8,35 +9,15 @@ namespace qdb {
 
 namespace {
 
+using SqlText::isWordChar;
+using SqlText::skipQuoted;
+
 struct Token
 {
     enum Kind { Word, Literal, QuotedName, BracketName, Space, Symbol };
     Kind kind = Symbol;
     QString text;
 };
-
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// Index just past a quoted run that starts at `start`; a doubled closing quote inside stands for
-// itself (not in brackets).
-qsizetype skipQuoted(const QString &sql, qsizetype start, QChar close)
-{
-    qsizetype i = start + 1;
-    while (i < sql.size()) {
-        if (sql[i] == close) {
-            if (i + 1 < sql.size() && sql[i + 1] == close && close != QLatin1Char(']')) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return sql.size();
-}
 
 std::vector<Token> tokenize(const QString &sql)
 {

@@ -157,6 +157,17 @@ private:
         return idsOf(sys.GetItems(&conditions));
     }
 
+    // The user's own idioms of a new search catalogue on the engine, opened as the user
+    // dictionary opens them; null (with a failure recorded) when it cannot be made.
+    ResultSetPtr userDictionaryOn(Engine engine, const QString &dir)
+    {
+        if (!build(engine, searchCatalogue(), dir))
+            return nullptr;
+        open(dir);
+        const TParameters mine = conditionsFor(Search::UserDictionary, QString());
+        return TVestriSys().GetItems(&mine);
+    }
+
     static void engines()
     {
         QTest::addColumn<Engine>("engine");
@@ -296,11 +307,8 @@ void tst_ServerEngine::rowChangedElsewhereFailsTheSave()
     QFETCH(Engine, engine);
     QFETCH(QString, elsewhere);
     QTemporaryDir dir;
-    QVERIFY(build(engine, searchCatalogue(), dir.path()));
-    open(dir.path());
+    const ResultSetPtr set = userDictionaryOn(engine, dir.path());
     TVestriSys sys;
-    const TParameters mine = conditionsFor(Search::UserDictionary, QString());
-    const ResultSetPtr set = sys.GetItems(&mine);
     QVERIFY(set && set->Locate(Column::ItemID, 15));
     set->Edit();
     set->FieldByName(Column::ItemName).SetAsString(QStringLiteral("我改的"));
@@ -318,11 +326,8 @@ void tst_ServerEngine::saveIsAllOrNothing()
 {
     QFETCH(Engine, engine);
     QTemporaryDir dir;
-    QVERIFY(build(engine, searchCatalogue(), dir.path()));
-    open(dir.path());
+    const ResultSetPtr set = userDictionaryOn(engine, dir.path());
     TVestriSys sys;
-    const TParameters mine = conditionsFor(Search::UserDictionary, QString());
-    const ResultSetPtr set = sys.GetItems(&mine);
     QVERIFY(set);
     const auto add = [&set](int id, const QString &name) {
         set->Insert();
@@ -348,11 +353,8 @@ void tst_ServerEngine::readingsAreStoredAndReplaced()
 {
     QFETCH(Engine, engine);
     QTemporaryDir dir;
-    QVERIFY(build(engine, searchCatalogue(), dir.path()));
-    open(dir.path());
+    const ResultSetPtr set = userDictionaryOn(engine, dir.path());
     TVestriSys sys;
-    const TParameters mine = conditionsFor(Search::UserDictionary, QString());
-    const ResultSetPtr set = sys.GetItems(&mine);
     QVERIFY(set && set->Locate(Column::ItemID, 16));
     QVERIFY(sys.ApplyUpdates(set.get(), {{16, QStringLiteral("yī yán wéi dìng")}}));
     QCOMPARE(sys.GetItemReading(16, QStringLiteral("yi yan wei ding")),
