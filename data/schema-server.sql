@@ -1,4 +1,6 @@
 -- The catalogue on a PostgreSQL server: the tables of the file, with the same names and meaning.
+-- Names are quoted, so that they keep the file's spelling (the server would fold bare names to
+-- lower case); the program's statements reach them whatever case they are written in.
 -- The two domains say what the file's declared types say: "nocase" columns compare without regard
 -- to ASCII case, as the file's NOCASE columns do, and "longtext" ones are explanations that a
 -- changed row is not looked up by. The program reads both from the server's catalog.
@@ -7,34 +9,34 @@
 CREATE DOMAIN nocase AS text;
 CREATE DOMAIN longtext AS text;
 
-CREATE TABLE ItemType (
-    TypeID   INTEGER NOT NULL PRIMARY KEY,
-    SuperID  INTEGER NOT NULL DEFAULT 0,
-    TypeName TEXT    NOT NULL,
-    OrderID  INTEGER NOT NULL DEFAULT 0,
-    FullName TEXT
+CREATE TABLE "ItemType" (
+    "TypeID"   INTEGER NOT NULL PRIMARY KEY,
+    "SuperID"  INTEGER NOT NULL DEFAULT 0,
+    "TypeName" TEXT    NOT NULL,
+    "OrderID"  INTEGER NOT NULL DEFAULT 0,
+    "FullName" TEXT
 );
-CREATE INDEX ItemType_OrderID ON ItemType (OrderID);
+CREATE INDEX "ItemType_OrderID" ON "ItemType" ("OrderID");
 
-CREATE TABLE Item (
-    ItemID      INTEGER  NOT NULL PRIMARY KEY,
-    TypeID      INTEGER  NOT NULL,
-    ItemName    nocase   NOT NULL,
-    ItemPY      nocase   NOT NULL,
-    UserDefine  BOOLEAN  NOT NULL DEFAULT FALSE,
-    Description longtext,
-    Example     longtext
+CREATE TABLE "Item" (
+    "ItemID"      INTEGER  NOT NULL PRIMARY KEY,
+    "TypeID"      INTEGER  NOT NULL,
+    "ItemName"    nocase   NOT NULL,
+    "ItemPY"      nocase   NOT NULL,
+    "UserDefine"  BOOLEAN  NOT NULL DEFAULT FALSE,
+    "Description" longtext,
+    "Example"     longtext
 );
-CREATE INDEX Item_ItemPY ON Item (lower(ItemPY COLLATE "C"));
-CREATE INDEX Item_ItemName ON Item (lower(ItemName COLLATE "C"));
-CREATE INDEX Item_TypeID ON Item (TypeID, lower(ItemPY COLLATE "C"));
-CREATE INDEX Item_UserDefine ON Item (UserDefine, lower(ItemPY COLLATE "C"));
+CREATE INDEX "Item_ItemPY" ON "Item" (lower("ItemPY" COLLATE "C"));
+CREATE INDEX "Item_ItemName" ON "Item" (lower("ItemName" COLLATE "C"));
+CREATE INDEX "Item_TypeID" ON "Item" ("TypeID", lower("ItemPY" COLLATE "C"));
+CREATE INDEX "Item_UserDefine" ON "Item" ("UserDefine", lower("ItemPY" COLLATE "C"));
 
-CREATE TABLE NextID (
-    ID INTEGER NOT NULL
+CREATE TABLE "NextID" (
+    "ID" INTEGER NOT NULL
 );
 
-CREATE TABLE ItemReading (
-    ItemID  INTEGER NOT NULL PRIMARY KEY,
-    Reading TEXT    NOT NULL
+CREATE TABLE "ItemReading" (
+    "ItemID"  INTEGER NOT NULL PRIMARY KEY,
+    "Reading" TEXT    NOT NULL
 );

@@ -11,6 +11,7 @@ const Target Targets[] = {
     {"split", split},
     {"connection_string", connectionString},
     {"dialect", dialect},
+    {"server_dialect", serverDialect},
     {"tsv_import", tsvImport},
     {"cedict", cedict},
     {"cnchar_idiom_list", cncharIdiomList},

@@ -30,6 +30,9 @@ void split(Input input);
 void connectionString(Input input);
 // The statement dialect: string literals and quoted names come out exactly as they went in.
 void dialect(Input input);
+// The server's dialect: every string literal of the statement comes out as it went in, once,
+// and a typed text quoted into a statement stays one literal.
+void serverDialect(Input input);
 // The TSV import: a whole catalogue, or an error naming the file and a line of it.
 void tsvImport(Input input);
 // The npm data readers: a result, or an error naming the file.

@@ -4,7 +4,10 @@
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PgDialect.h"
+#include "platform/db/SqlText.h"
 
 #include <sqlite3.h>
 
@@ -121,6 +124,90 @@ void dialect(Input input)
                 qdb::toSqliteDialect(head) + literal + qdb::toSqliteDialect(tail),
             "dialect", QStringLiteral("the literal [%1] was rewritten").arg(literal));
     literalReadsBack(typed);
+}
+
+namespace {
+
+// Server statement pieces: what the server's dialect rewrites (LIKE, the case-blind columns'
+// comparisons and order, the planner hint) around the literals.
+const char *const ServerPieces[] = {"SELECT * FROM Item WHERE ",
+                                    "ItemName LIKE ",
+                                    "ItemPY NOT LIKE ",
+                                    "Description LIKE ",
+                                    "ItemName = ",
+                                    "ItemPY <> ",
+                                    " AND ",
+                                    " OR ",
+                                    "unlikely(",
+                                    "(",
+                                    ")",
+                                    " ORDER BY ItemPY ASC",
+                                    "update Item set ItemPY = ",
+                                    " where ",
+                                    "[ItemName]",
+                                    "\"It''em\"",
+                                    "''",
+                                    " ",
+                                    "True"};
+
+QString serverPieces(Input bytes)
+{
+    QString sql;
+    for (const std::uint8_t byte : bytes)
+        sql += QLatin1String(ServerPieces[byte % std::size(ServerPieces)]);
+    return sql;
+}
+
+// The string literals of a statement, in order; quoted names and brackets are skipped whole.
+QStringList literalsOf(const QString &sql)
+{
+    QStringList literals;
+    for (qsizetype at = 0; at < sql.size();) {
+        const QChar c = sql[at];
+        if (c != u'\'' && c != u'"' && c != u'[') {
+            ++at;
+            continue;
+        }
+        const qsizetype end = qdb::SqlText::skipQuoted(sql, at, c == u'[' ? QChar(u']') : c);
+        if (c == u'\'')
+            literals << sql.mid(at, end - at);
+        at = end;
+    }
+    return literals;
+}
+
+qdb::PgDialectRules serverRules()
+{
+    qdb::PgDialectRules rules;
+    rules.caseBlindColumns = {QStringLiteral("itemname"), QStringLiteral("itempy")};
+    return rules;
+}
+
+} // namespace
+
+void serverDialect(Input input)
+{
+    const qdb::PgDialectRules rules = serverRules();
+    const std::size_t cut = input.empty() ? 0 : input[0] % (input.size() + 1);
+    const Input around = input.subspan(0, cut);
+    QString typed = textOf(input.subspan(cut));
+    typed.replace(u'\0', u' ');
+    const QString statement = serverPieces(around.subspan(0, around.size() / 2)) +
+                              TParameters::QuotedLiteral(typed) +
+                              serverPieces(around.subspan(around.size() / 2));
+    const QString rewritten = qdb::toPostgresDialect(statement, rules);
+    // The dialect adds only empty literals (ESCAPE ''); every other comes out as it went in.
+    QStringList before = literalsOf(statement);
+    QStringList after = literalsOf(rewritten);
+    before.removeAll(QStringLiteral("''"));
+    after.removeAll(QStringLiteral("''"));
+    require(before == after, "server_dialect",
+            QStringLiteral("[%1] became [%2]").arg(statement, rewritten));
+    // Any text at all either rewrites or is refused with a message.
+    try {
+        (void)qdb::toPostgresDialect(textOf(input), rules);
+    } catch (const qdb::Error &) {
+    }
 }
 
 } // namespace FuzzChecks

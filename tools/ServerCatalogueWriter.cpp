@@ -108,19 +108,21 @@ std::optional<QByteArray> text(const std::optional<QString> &value)
 void insertRows(PGconn *connection, const Catalogue &catalogue)
 {
     RowInserter categories(connection, "category",
-                           "INSERT INTO ItemType (TypeID, SuperID, TypeName, OrderID, FullName) "
-                           "VALUES ($1, $2, $3, $4, $5)",
+                           "INSERT INTO \"ItemType\" (\"TypeID\", \"SuperID\", \"TypeName\", "
+                           "\"OrderID\", \"FullName\") VALUES ($1, $2, $3, $4, $5)",
                            5);
     for (const CatalogueCategory &category : catalogue.categories)
         categories.insert({number(category.typeId), number(category.superId),
                            category.typeName.toUtf8(), number(category.orderId),
                            text(category.fullName)});
     RowInserter idioms(connection, "idiom",
-                       "INSERT INTO Item (ItemID, TypeID, ItemName, ItemPY, UserDefine, "
-                       "Description, Example) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                       "INSERT INTO \"Item\" (\"ItemID\", \"TypeID\", \"ItemName\", \"ItemPY\", "
+                       "\"UserDefine\", \"Description\", \"Example\") "
+                       "VALUES ($1, $2, $3, $4, $5, $6, $7)",
                        7);
     RowInserter readings(connection, "reading",
-                         "INSERT INTO ItemReading (ItemID, Reading) VALUES ($1, $2)", 2);
+                         "INSERT INTO \"ItemReading\" (\"ItemID\", \"Reading\") VALUES ($1, $2)",
+                         2);
     for (const CatalogueIdiom &idiom : catalogue.idioms) {
         idioms.insert({number(idiom.itemId), number(idiom.typeId), idiom.itemName.toUtf8(),
                        idiom.itemPY.toUtf8(), QByteArray(idiom.userDefine ? "true" : "false"),
@@ -128,7 +130,7 @@ void insertRows(PGconn *connection, const Catalogue &catalogue)
         if (idiom.reading)
             readings.insert({number(idiom.itemId), idiom.reading->toUtf8()});
     }
-    RowInserter counter(connection, "counter", "INSERT INTO NextID (ID) VALUES ($1)", 1);
+    RowInserter counter(connection, "counter", "INSERT INTO \"NextID\" (\"ID\") VALUES ($1)", 1);
     counter.insert({number(catalogue.nextId)});
 }
 
@@ -164,7 +166,7 @@ bool ServerCatalogueWriter::write(const Catalogue &catalogue, const QString &con
     insertRows(connection.get(), catalogue);
     const bool indexed = indexExplanations(connection.get());
     execute(connection.get(), "COMMIT");
-    execute(connection.get(), "ANALYZE ItemType, Item, NextID, ItemReading");
+    execute(connection.get(), "ANALYZE \"ItemType\", \"Item\", \"NextID\", \"ItemReading\"");
     return indexed;
 }
 

@@ -79,9 +79,18 @@ QString literalValue(const QString &literal)
     return value;
 }
 
-QString bracketName(const QString &bracketed)
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString bracketName(const QString &bracketed, const QHash<QString, QString> &names)
 {
     const QString name = bracketed.mid(1, bracketed.size() - 2);
+    const auto known = names.constFind(name.toLower());
+    if (known != names.constEnd())
+        return quotedName(*known);
     for (const QChar c : name) {
         if (!isWordChar(c))
             return QLatin1Char('"') +
@@ -108,13 +117,13 @@ public:
                 break;
             }
             if (token.kind == Token::BracketName) {
-                m_out += bracketName(token.text);
+                m_out += bracketName(token.text, m_rules.names);
             } else if (token.kind != Token::Word) {
                 trackClause(token);
                 m_out += token.text;
             } else if (!rewriteWord()) {
                 trackClause(token);
-                m_out += token.text;
+                m_out += nameOf(token.text);
             }
         }
         return m_out;
@@ -132,6 +141,13 @@ private:
     const Token *solidAt(size_t index) const
     {
         return index < m_tokens.size() ? &m_tokens[index] : nullptr;
+    }
+
+    // A name of the catalogue as the server spells it; any other word as it stands.
+    QString nameOf(const QString &word) const
+    {
+        const auto known = m_rules.names.constFind(word.toLower());
+        return known == m_rules.names.constEnd() ? word : quotedName(*known);
     }
 
     bool isCaseBlind(const QString &name) const
@@ -193,7 +209,7 @@ private:
     {
         if (!m_inOrderBy || !isCaseBlind(word.text))
             return false;
-        m_out += folded(word.text);
+        m_out += folded(nameOf(word.text));
         return true;
     }
 
@@ -210,7 +226,9 @@ private:
 
     QString foldedOperand(const Token &operand) const
     {
-        return operand.kind == Token::Literal ? foldedLiteral(operand.text) : folded(operand.text);
+        if (operand.kind == Token::Literal)
+            return foldedLiteral(operand.text);
+        return folded(operand.kind == Token::Word ? nameOf(operand.text) : operand.text);
     }
 
     bool rewriteLike(size_t like, const QString &negation)
@@ -219,8 +237,12 @@ private:
         const Token *pattern = operandAfter(like, &index);
         if (!pattern)
             return false;
-        m_out += folded(m_tokens[m_at].text) + QLatin1Char(' ') + negation +
+        m_out += folded(nameOf(m_tokens[m_at].text)) + QLatin1Char(' ') + negation +
                  QStringLiteral("LIKE ") + foldedOperand(*pattern) + QStringLiteral(" ESCAPE ''");
+        // A literal written right after would run on from the empty one as a single literal.
+        const Token *next = solidAt(index + 1);
+        if (next && next->kind == Token::Literal)
+            m_out += QLatin1Char(' ');
         m_at = index;
         return true;
     }
@@ -243,8 +265,8 @@ private:
         } else {
             QString quoted = *regex;
             quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-            m_out +=
-                folded(m_tokens[m_at].text) + QStringLiteral(" ~ '") + quoted + QLatin1Char('\'');
+            m_out += folded(nameOf(m_tokens[m_at].text)) + QStringLiteral(" ~ '") + quoted +
+                     QLatin1Char('\'');
         }
         m_at = index;
         return true;
@@ -265,8 +287,8 @@ private:
         const Token *operand = operandAfter(last, &index);
         if (!operand)
             return false;
-        m_out += folded(m_tokens[m_at].text) + QLatin1Char(' ') + operatorText + QLatin1Char(' ') +
-                 foldedOperand(*operand);
+        m_out += folded(nameOf(m_tokens[m_at].text)) + QLatin1Char(' ') + operatorText +
+                 QLatin1Char(' ') + foldedOperand(*operand);
         m_at = index;
         return true;
     }

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -11,6 +12,10 @@ namespace qdb {
 // What the server's statements need to know of its catalogue.
 struct PgDialectRules
 {
+    // The catalogue's tables and columns by their lower-case names, as the server spells them:
+    // a bare name in a statement is written quoted in that spelling, since bare names are
+    // case-blind on the file and folded to lower case on the server.
+    QHash<QString, QString> names;
     // Columns compared without regard to ASCII case (lower-case names), as the file's NOCASE
     // columns are: their "=" and their order fold the case, and the indexes are on that form.
     QSet<QString> caseBlindColumns;
@@ -25,7 +30,8 @@ struct PgDialectRules
 //  - "a MATCH 'p'" becomes a regular expression test from rules.matchRegex, or FALSE when
 //    nothing can match or the expression would be too long;
 //  - "unlikely(x)", a planner hint of SQLite, becomes "(x)";
-//  - a name in brackets becomes the bare name.
+//  - a name of the catalogue, bare or in brackets, is quoted as the server spells it; another
+//    name in brackets becomes the bare name.
 // Throws qdb::Error for a text that holds more than one statement, and for a MATCH without rules.
 QString toPostgresDialect(const QString &jetSql, const PgDialectRules &rules);
 

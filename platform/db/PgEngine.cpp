@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/StoredRow.h"
 
+#include <QSet>
 #include <libpq-fe.h>
 
 namespace qdb {
@@ -303,23 +304,30 @@ std::shared_ptr<PgEngine> PgEngine::open(const QString &conninfo, const QString 
     return engine;
 }
 
-// The catalogue's tables, and its columns declared case-blind (the "nocase" domain).
+// The catalogue's tables and columns as the server spells them, and the columns declared
+// case-blind (the "nocase" domain).
 void PgEngine::readCatalogueRules()
 {
-    pg_conn *writer = m_writer->get();
-    const Result tables = run(writer, "SELECT count(*) FROM information_schema.tables WHERE "
-                                      "table_schema = current_schema() AND table_name IN "
-                                      "('itemtype', 'item', 'nextid')");
-    if (QByteArray(PQgetvalue(tables.get(), 0, 0)) != "3")
-        throw Error(QStringLiteral("Cannot open the catalogue on the server: not a catalogue"));
     const Result columns =
-        run(writer, "SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                    "JOIN pg_type t ON t.oid = a.atttypid WHERE t.typname = 'nocase' AND "
-                    "c.relnamespace = current_schema()::regnamespace AND a.attnum > 0 AND "
-                    "NOT a.attisdropped");
-    for (int row = 0; row < PQntuples(columns.get()); ++row)
-        m_rules.caseBlindColumns.insert(
-            QString::fromUtf8(PQgetvalue(columns.get(), row, 0)).toLower());
+        run(m_writer->get(),
+            "SELECT c.relname, a.attname, t.typname FROM pg_class c JOIN pg_attribute a ON "
+            "a.attrelid = c.oid JOIN pg_type t ON t.oid = a.atttypid WHERE c.relkind = 'r' AND "
+            "c.relnamespace = current_schema()::regnamespace AND a.attnum > 0 AND "
+            "NOT a.attisdropped");
+    QSet<QString> tables;
+    for (int row = 0; row < PQntuples(columns.get()); ++row) {
+        const QString table = QString::fromUtf8(PQgetvalue(columns.get(), row, 0));
+        const QString column = QString::fromUtf8(PQgetvalue(columns.get(), row, 1));
+        tables.insert(table.toLower());
+        m_rules.names.insert(table.toLower(), table);
+        m_rules.names.insert(column.toLower(), column);
+        if (QByteArrayView(PQgetvalue(columns.get(), row, 2)) == "nocase")
+            m_rules.caseBlindColumns.insert(column.toLower());
+    }
+    for (const char *needed : {"itemtype", "item", "nextid"}) {
+        if (!tables.contains(QLatin1String(needed)))
+            throw Error(QStringLiteral("Cannot open the catalogue on the server: not a catalogue"));
+    }
 }
 
 ColumnKind PgEngine::columnKind(pg_conn *session, unsigned table, int tableColumn, unsigned type)
@@ -432,10 +440,11 @@ bool PgEngine::executeForOneRow(const QByteArray &sql, const std::vector<QVarian
     return ran && QByteArrayView(PQcmdTuples(result.get())) == "1";
 }
 
-// An unquoted name in a statement stands for its lower-case form on this server.
+// A table of the catalogue as the server spells it; any other as a bare name stands on the
+// server, in lower case.
 QByteArray PgEngine::quoteTable(const QString &writtenName) const
 {
-    return quoteName(writtenName.toLower());
+    return quoteName(m_rules.names.value(writtenName.toLower(), writtenName.toLower()));
 }
 
 bool PgEngine::inTransaction() const

@@ -3,13 +3,57 @@
 #include "core/CmnAppContext.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqliteEngine.h"
+#include "tests/support/PgTestServer.h"
 #include "tests/support/TestAppContext.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/TestServerCatalogue.h"
+#include "tools/TsvCatalogueReader.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
+
+namespace {
+
+// What CTest takes for a skipped test (SKIP_RETURN_CODE of the server runs).
+constexpr int SkippedExitCode = 77;
+
+std::unique_ptr<PgTestServer> &serverSlot()
+{
+    static std::unique_ptr<PgTestServer> server;
+    return server;
+}
+
+// One server for the whole test program, stopped while the application object still stands.
+// Where none can be started, the program says why and ends as skipped.
+PgTestServer &sharedServer()
+{
+    std::unique_ptr<PgTestServer> &server = serverSlot();
+    if (!server) {
+        server = std::make_unique<PgTestServer>();
+        qAddPostRoutine([] { serverSlot().reset(); });
+        if (!server->isRunning()) {
+            std::printf("SKIP: no PostgreSQL server could be started: %s\n",
+                        qPrintable(server->whyNot()));
+            std::fflush(stdout);
+            std::_Exit(SkippedExitCode);
+        }
+    }
+    return *server;
+}
+
+} // namespace
+
+bool ServiceCatalogue::onServer()
+{
+    return qEnvironmentVariableIsSet("QUORVEL_TEST_ON_SERVER");
+}
 
 ServiceCatalogue::~ServiceCatalogue()
 {
@@ -18,17 +62,29 @@ ServiceCatalogue::~ServiceCatalogue()
 
 bool ServiceCatalogue::buildFixture(const QString &fixtureName)
 {
-    return start(TestCatalogue::build(dir(), fixtureName));
+    if (onServer())
+        return buildOnServer(
+            qcat::TsvCatalogueReader::readFile(TestCatalogue::fixturePath(fixtureName)));
+    return start(!TestCatalogue::build(dir(), fixtureName).isEmpty());
 }
 
 bool ServiceCatalogue::buildFromTsv(const QByteArray &tsv)
 {
-    return start(TestCatalogue::buildFromTsv(dir(), tsv));
+    if (onServer())
+        return buildOnServer(qcat::TsvCatalogueReader::readText(tsv, QStringLiteral("<tsv>")));
+    return start(!TestCatalogue::buildFromTsv(dir(), tsv).isEmpty());
 }
 
-bool ServiceCatalogue::start(const QString &password)
+bool ServiceCatalogue::buildOnServer(const qcat::Catalogue &catalogue)
 {
-    if (password.isEmpty())
+    static int databases = 0;
+    return start(TestServerCatalogue::build(
+        sharedServer(), QStringLiteral("service%1").arg(++databases), catalogue, dir()));
+}
+
+bool ServiceCatalogue::start(bool built)
+{
+    if (!built)
         return false;
     ReleaseAppContext();
     try {
@@ -50,8 +106,11 @@ sqlite3 *ServiceCatalogue::writer() const
 
 QString ServiceCatalogue::value(const QString &sql) const
 {
+    if (onServer())
+        return valueFromAnotherConnection(sql);
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(writer(), sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(writer(), qdb::toSqliteDialect(sql).toUtf8().constData(), -1, &stmt,
+                           nullptr) != SQLITE_OK)
         return QStringLiteral("ERROR ") + QString::fromUtf8(sqlite3_errmsg(writer()));
     QString result;
     if (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -66,9 +125,52 @@ QString ServiceCatalogue::value(const QString &sql) const
 
 int ServiceCatalogue::exec(const QString &sql) const
 {
-    if (sqlite3_exec(writer(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (onServer())
+        return execOnAnotherConnection(sql);
+    if (sqlite3_exec(writer(), qdb::toSqliteDialect(sql).toUtf8().constData(), nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
         return -1;
     return sqlite3_changes(writer());
+}
+
+QString ServiceCatalogue::connectionString() const
+{
+    const auto connection = m_owner.findChild<qdb::Connection *>();
+    return connection ? connection->connectionString() : QString();
+}
+
+QString ServiceCatalogue::valueFromAnotherConnection(const QString &sql) const
+{
+    QString result;
+    try {
+        qdb::Connection other;
+        other.setConnectionString(connectionString());
+        other.open();
+        bool first = true;
+        other.ForEachRow(sql, [&](const QList<QByteArrayView> &columns) {
+            if (first)
+                result = columns.at(0).isNull() ? QStringLiteral("NULL")
+                                                : QString::fromUtf8(columns.at(0));
+            first = false;
+        });
+    } catch (const qdb::Error &error) {
+        return QStringLiteral("ERROR ") + error.message();
+    }
+    return result;
+}
+
+int ServiceCatalogue::execOnAnotherConnection(const QString &sql) const
+{
+    try {
+        qdb::Connection other;
+        other.setConnectionString(connectionString());
+        other.open();
+        qdb::Query query(&other);
+        query.SQL().append(sql);
+        return query.ExecSQL();
+    } catch (const qdb::Error &) {
+        return -1;
+    }
 }
 
 BeforeEachTransaction::BeforeEachTransaction(sqlite3 *writer, std::function<void()> action)

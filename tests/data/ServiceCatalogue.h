@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/Catalogue.h"
+
 #include <QObject>
 #include <QTemporaryDir>
 #include <functional>
@@ -9,6 +11,9 @@ struct sqlite3;
 // A catalogue built for one test and opened as the program opens it at start: the global
 // AppContext, with AppPath at the catalogue's directory, the password read from its settings
 // file and the connection open. Releasing it releases AppContext; result sets may outlive it.
+// With QUORVEL_TEST_ON_SERVER set, the same catalogue is loaded into a new database of a
+// PostgreSQL server of the test program's own, and the settings point the program at it; where
+// no server can be started the program ends as skipped (exit code 77).
 class ServiceCatalogue
 {
 public:
@@ -22,16 +27,24 @@ public:
     [[nodiscard]] bool buildFromTsv(const QByteArray &tsv);
 
     QString dir() const { return m_dir.path(); }
-    // The connection's writer, for checks and hooks below the data layer.
+    // The tests run on a catalogue on a server.
+    static bool onServer();
+    // The connection's writer, for checks and hooks below the data layer; null on a server.
     sqlite3 *writer() const;
+    // Statements are written as the program writes them (True and False as words).
     // The one value of a statement on the catalogue, as text ("NULL" for a null; "" when the
     // statement gives no row).
     QString value(const QString &sql) const;
-    // A statement run on the writer behind the data layer's back: the rows it changed, or -1.
+    // A statement run on the writer behind the data layer's back (on a server: on a connection of
+    // another user): the rows it changed, or -1.
     int exec(const QString &sql) const;
 
 private:
-    [[nodiscard]] bool start(const QString &password);
+    [[nodiscard]] bool start(bool built);
+    [[nodiscard]] bool buildOnServer(const qcat::Catalogue &catalogue);
+    QString connectionString() const;
+    QString valueFromAnotherConnection(const QString &sql) const;
+    int execOnAnotherConnection(const QString &sql) const;
 
     QTemporaryDir m_dir;
     QObject m_owner; // stands for the application object: owns the platform connection

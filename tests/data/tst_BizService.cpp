@@ -57,6 +57,9 @@ void tst_BizService::successiveIdsLeaveTheNextInTheCounter()
 
 void tst_BizService::drawsAgainWhenAnotherProcessDrewMeanwhile()
 {
+    if (ServiceCatalogue::onServer())
+        QSKIP("hooks the file engine's writer; on a server tst_ServerSoak draws IDs from two "
+              "processes");
     QList<int> theirs;
     BeforeEachTransaction meanwhile(m_catalogue->writer(), [&] {
         if (theirs.isEmpty())
@@ -71,6 +74,9 @@ void tst_BizService::drawsAgainWhenAnotherProcessDrewMeanwhile()
 
 void tst_BizService::givesUpAfterRepeatedConflicts()
 {
+    if (ServiceCatalogue::onServer())
+        QSKIP("hooks the file engine's writer; on a server tst_ServerSoak draws IDs from two "
+              "processes");
     QList<int> theirs;
     BeforeEachTransaction meanwhile(m_catalogue->writer(),
                                     [&] { peerDraws(m_catalogue->dir(), 1, theirs); });

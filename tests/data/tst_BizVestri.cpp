@@ -144,11 +144,11 @@ void tst_BizVestri::findItemIDOfASharedNameGivesTheFirstRow()
 {
     QCOMPARE(m_catalogue->exec(QStringLiteral(
                  "INSERT INTO Item (ItemID, TypeID, ItemName, ItemPY, UserDefine) VALUES "
-                 "(3, 1, '同名', 'b', 1), (17, 1, '同名', 'a', 1)")),
+                 "(3, 1, '同名', 'b', True), (17, 1, '同名', 'a', True)")),
              -1); // ItemID 3 is taken
     QCOMPARE(m_catalogue->exec(QStringLiteral(
                  "INSERT INTO Item (ItemID, TypeID, ItemName, ItemPY, UserDefine) VALUES "
-                 "(18, 1, '同名', 'b', 1), (17, 1, '同名', 'a', 1)")),
+                 "(18, 1, '同名', 'b', True), (17, 1, '同名', 'a', True)")),
              2);
     const QString first =
         m_catalogue->value(QStringLiteral("select ItemID from Item where ItemName = '同名'"));
@@ -189,9 +189,10 @@ void tst_BizVestri::applyUpdates()
     QCOMPARE(set->ChangeCount(), 0);
     QCOMPARE(sys.FindItemID(QStringLiteral("新的")), 20);
     QCOMPARE(m_catalogue->value(QStringLiteral(
-                 "select Description || '|' || Example || '|' || UserDefine from Item "
-                 "WHERE ItemID = 20")),
-             QStringLiteral("||1"));
+                 "select Description || '|' || Example from Item WHERE ItemID = 20")),
+             QStringLiteral("|"));
+    QCOMPARE(m_catalogue->value(QStringLiteral("select UserDefine from Item WHERE ItemID = 20")),
+             QStringLiteral("1"));
 }
 
 void tst_BizVestri::applyWithAFailedChangeIsStillTrue()
@@ -301,7 +302,7 @@ void tst_BizVestri::applyWithAReadingStoresBoth_data()
                                      << "";
     QTest::newRow("catalogue without readings") << "DROP TABLE ItemReading"
                                                 << "xīn de"
-                                                << "ERROR no such table: ItemReading";
+                                                << "ERROR";
 }
 
 void tst_BizVestri::applyWithAReadingStoresBoth()
@@ -317,9 +318,13 @@ void tst_BizVestri::applyWithAReadingStoresBoth()
     QVERIFY(sys.ApplyUpdates(set.get(), {{20, reading}}));
     QCOMPARE(set->ChangeCount(), 0);
     QCOMPARE(sys.FindItemID(QStringLiteral("新的")), 20);
-    QCOMPARE(
-        m_catalogue->value(QStringLiteral("SELECT Reading FROM ItemReading WHERE ItemID = 20")),
-        stored);
+    const QString read =
+        m_catalogue->value(QStringLiteral("SELECT Reading FROM ItemReading WHERE ItemID = 20"));
+    // Without the table each engine words its error its own way.
+    if (stored.startsWith(QLatin1String("ERROR")))
+        QVERIFY2(read.startsWith(QLatin1String("ERROR")), qPrintable(read));
+    else
+        QCOMPARE(read, stored);
 }
 
 // A change the catalogue refuses (the row went meanwhile) takes its reading back with it.
@@ -343,6 +348,8 @@ void tst_BizVestri::refusedApplyStoresNoReading()
 // A reading the catalogue refuses (here a rule another tool added) stores no change either.
 void tst_BizVestri::refusedReadingStoresNoChange()
 {
+    if (ServiceCatalogue::onServer())
+        QSKIP("the rule that refuses readings is written as an SQLite trigger");
     QCOMPARE(
         m_catalogue->exec(QStringLiteral("CREATE TRIGGER NoReadings BEFORE INSERT ON ItemReading "
                                          "BEGIN SELECT RAISE(ABORT, 'no readings'); END")),

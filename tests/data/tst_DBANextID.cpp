@@ -57,6 +57,9 @@ void tst_DBANextID::emptyCounterTableFailsAndWritesNothing()
 // Another process draws the same ID between our read of the counter and our write.
 void tst_DBANextID::counterChangedMeanwhileIsAConflict()
 {
+    if (ServiceCatalogue::onServer())
+        QSKIP("hooks the file engine's writer; on a server tst_ServerSoak draws IDs from two "
+              "processes");
     QByteArray theirs;
     const BeforeEachTransaction meanwhile(m_catalogue->writer(), [&] {
         QProcess peer;

@@ -72,6 +72,9 @@ private Q_SLOTS:
                                                    << "FALSE";
         QTest::newRow("bracketed names") << "select [ItemID], [a b] from [Item]"
                                          << "select ItemID, \"a b\" from Item";
+        QTest::newRow("a literal right after the pattern stays apart")
+            << "ItemName LIKE \"x\"'y'"
+            << "lower((ItemName) COLLATE \"C\") LIKE lower((\"x\") COLLATE \"C\") ESCAPE '' 'y'";
         QTest::newRow("a final semicolon") << "select 1 from Item;  "
                                            << "select 1 from Item";
         QTest::newRow("a semicolon in a literal") << "ItemID = 1 or TypeName = ';'"
@@ -84,6 +87,23 @@ private Q_SLOTS:
         QFETCH(QString, jet);
         QFETCH(QString, server);
         QCOMPARE(qdb::toPostgresDialect(jet, catalogueRules()), server);
+    }
+
+    // Bare and bracketed names of the catalogue come out quoted as the server spells them;
+    // other words and names stay as they are.
+    void quotesTheCatalogueNames()
+    {
+        qdb::PgDialectRules rules = catalogueRules();
+        rules.names = {{QStringLiteral("item"), QStringLiteral("Item")},
+                       {QStringLiteral("itemname"), QStringLiteral("ItemName")},
+                       {QStringLiteral("itempy"), QStringLiteral("ItemPY")},
+                       {QStringLiteral("itemid"), QStringLiteral("ItemID")}};
+        QCOMPARE(qdb::toPostgresDialect("select [itemid], count(*) from ITEM where itemname = 'x' "
+                                        "and Other = 1 order by itempy",
+                                        rules),
+                 QStringLiteral("select \"ItemID\", count(*) from \"Item\" where "
+                                "lower((\"ItemName\") COLLATE \"C\") = lower('x' COLLATE \"C\") "
+                                "and Other = 1 order by lower((\"ItemPY\") COLLATE \"C\")"));
     }
 
     void refuses_data()

@@ -71,17 +71,20 @@ private Q_SLOTS:
         catalogue.idioms[0].reading = QStringLiteral("yī xīn");
         ServerCatalogueWriter::write(catalogue, database);
 
-        QCOMPARE(value(database, "SELECT count(*) FROM ItemType"),
+        QCOMPARE(value(database, "SELECT count(*) FROM \"ItemType\""),
                  QString::number(catalogue.categories.size()));
-        QCOMPARE(value(database, "SELECT count(*) FROM Item"),
+        QCOMPARE(value(database, "SELECT count(*) FROM \"Item\""),
                  QString::number(catalogue.idioms.size()));
-        QCOMPARE(value(database, "SELECT ID FROM NextID"), QString::number(catalogue.nextId));
-        QCOMPARE(value(database, qPrintable(QStringLiteral("SELECT ItemName FROM Item WHERE "
-                                                           "ItemID = %1")
-                                                .arg(catalogue.idioms[0].itemId))),
-                 catalogue.idioms[0].itemName);
-        QCOMPARE(value(database, "SELECT Reading FROM ItemReading"), QStringLiteral("yī xīn"));
-        QCOMPARE(value(database, "SELECT count(*) FROM Item WHERE Description IS NULL"),
+        QCOMPARE(value(database, "SELECT \"ID\" FROM \"NextID\""),
+                 QString::number(catalogue.nextId));
+        QCOMPARE(
+            value(database, qPrintable(QStringLiteral("SELECT \"ItemName\" FROM \"Item\" WHERE "
+                                                      "\"ItemID\" = %1")
+                                           .arg(catalogue.idioms[0].itemId))),
+            catalogue.idioms[0].itemName);
+        QCOMPARE(value(database, "SELECT \"Reading\" FROM \"ItemReading\""),
+                 QStringLiteral("yī xīn"));
+        QCOMPARE(value(database, "SELECT count(*) FROM \"Item\" WHERE \"Description\" IS NULL"),
                  QString::number(std::count_if(
                      catalogue.idioms.cbegin(), catalogue.idioms.cend(),
                      [](const auto &idiom) { return !idiom.description.has_value(); })));
@@ -101,7 +104,7 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains(QStringLiteral("already holds a catalogue")),
                      qPrintable(error.message()));
         }
-        QCOMPARE(value(database, "SELECT count(*) FROM Item"),
+        QCOMPARE(value(database, "SELECT count(*) FROM \"Item\""),
                  QString::number(basic().idioms.size()));
     }
 
@@ -147,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(tool.readAllStandardOutput().contains("loaded"));
-        QCOMPARE(value(database, "SELECT count(*) FROM Item"),
+        QCOMPARE(value(database, "SELECT count(*) FROM \"Item\""),
                  QString::number(basic().idioms.size()));
 
         tool.start(QStringLiteral(QUORVEL_CATALOG_TOOL),
