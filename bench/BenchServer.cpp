@@ -123,7 +123,7 @@ bool catalogueLoaded(const QString &conninfo)
 {
     PGconn *database = PQconnectdb(conninfo.toUtf8().constData());
     PGresult *result = PQexec(database, "SELECT count(*) FROM information_schema.tables WHERE "
-                                        "table_name = 'item'");
+                                        "table_name = 'Item'");
     const bool loaded =
         PQresultStatus(result) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(result, 0, 0)) == "1";
     PQclear(result);
