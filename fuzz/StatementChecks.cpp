@@ -73,12 +73,18 @@ const char *const Pieces[] = {"SELECT * FROM Item WHERE ",
                               "[a]]",
                               "\"a\"\"b\""};
 
-QString statementPieces(Input bytes)
+// The statement that the bytes spell, one piece of the list per byte.
+QString piecesOf(Input bytes, std::span<const char *const> pieces)
 {
     QString sql;
     for (const std::uint8_t byte : bytes)
-        sql += QLatin1String(Pieces[byte % std::size(Pieces)]);
+        sql += QLatin1String(pieces[byte % pieces.size()]);
     return sql;
+}
+
+QString statementPieces(Input bytes)
+{
+    return piecesOf(bytes, Pieces);
 }
 
 // SQLite reads the quoted text back as exactly that text.
@@ -152,10 +158,7 @@ const char *const ServerPieces[] = {"SELECT * FROM Item WHERE ",
 
 QString serverPieces(Input bytes)
 {
-    QString sql;
-    for (const std::uint8_t byte : bytes)
-        sql += QLatin1String(ServerPieces[byte % std::size(ServerPieces)]);
-    return sql;
+    return piecesOf(bytes, ServerPieces);
 }
 
 // The string literals of a statement, in order; quoted names and brackets are skipped whole.
