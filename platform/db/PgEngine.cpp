@@ -374,16 +374,17 @@ std::unique_ptr<Cursor> PgEngine::openCursor(const QString &sql)
     return std::make_unique<PgCursor>(acquireReader(), sql);
 }
 
+// A writer that the server dropped is connected again only between transactions: inside one,
+// a new session would run the rest of it on its own and commit what is left.
 pg_conn *PgEngine::liveWriter()
 {
-    if (!m_writer->isAlive() && !inTransaction())
-        m_writer = PgSession::connect(m_conninfo, m_password);
+    if (m_writer->isAlive())
+        return m_writer->get();
+    if (m_inTransaction)
+        throw Error(QStringLiteral("The connection to the catalogue server was lost; the "
+                                   "transaction was rolled back"));
+    m_writer = PgSession::connect(m_conninfo, m_password);
     return m_writer->get();
-}
-
-void PgEngine::runOnWriter(const char *sql)
-{
-    run(liveWriter(), sql);
 }
 
 // Inside a transaction a refused statement would spoil the whole transaction on this server;
@@ -449,8 +450,7 @@ QByteArray PgEngine::quoteTable(const QString &writtenName) const
 
 bool PgEngine::inTransaction() const
 {
-    const PGTransactionStatusType status = PQtransactionStatus(m_writer->get());
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+    return m_inTransaction;
 }
 
 // A writer that the server dropped while idle is connected again and asked once more: nothing
@@ -458,25 +458,36 @@ bool PgEngine::inTransaction() const
 void PgEngine::begin()
 {
     try {
-        runOnWriter("BEGIN");
+        run(liveWriter(), "BEGIN");
     } catch (const Error &) {
         if (m_writer->isAlive())
             throw;
-        runOnWriter("BEGIN");
+        run(liveWriter(), "BEGIN");
     }
+    m_inTransaction = true;
 }
 
-// The server answers COMMIT of a transaction that a failed statement spoiled with ROLLBACK.
+// The transaction ends with the COMMIT however it goes, unless the session is still inside it
+// (as when the command never reached the server). The server answers COMMIT of a transaction
+// that a failed statement spoiled with ROLLBACK.
 void PgEngine::commit()
 {
-    const Result result = run(liveWriter(), "COMMIT");
+    Result result(PQexec(m_writer->get(), "COMMIT"));
+    const PGTransactionStatusType status = PQtransactionStatus(m_writer->get());
+    m_inTransaction = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    if (!succeeded(result))
+        throw Error(m_writer->lastError());
     if (QByteArrayView(PQcmdStatus(result.get())) != "COMMIT")
         throw Error(QStringLiteral("The server rolled the transaction back"));
 }
 
+// A session that the server dropped took its transaction with it: there is nothing to roll back.
 void PgEngine::rollback()
 {
-    if (inTransaction())
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    if (m_writer->isAlive())
         run(m_writer->get(), "ROLLBACK");
 }
 

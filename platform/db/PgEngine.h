@@ -99,14 +99,17 @@ public:
 private:
     PgEngine() = default;
     void readCatalogueRules();
-    // The writer, connected again when the server dropped it outside a transaction.
+    // The writer, connected again when the server dropped it outside a transaction; throws
+    // qdb::Error when it was dropped inside one.
     pg_conn *liveWriter();
-    void runOnWriter(const char *sql);
 
     QByteArray m_conninfo;
     QByteArray m_password;
     PgDialectRules m_rules;
     std::unique_ptr<PgSession> m_writer;
+    // Between begin() and the end of its transaction; kept here, since the session of a
+    // transaction that the server dropped no longer knows it was in one.
+    bool m_inTransaction = false;
     std::vector<std::unique_ptr<PgSession>> m_idleReaders;
     QHash<unsigned, QHash<int, ColumnKind>> m_tableKinds;
 };

@@ -206,6 +206,7 @@ private Q_SLOTS:
     void refusedConnections_data();
     void refusedConnections();
     void serverRestartedUnderTheProgram();
+    void sessionLostInsideATransactionFailsIt();
 };
 
 void tst_ServerEngine::searchesGiveTheRowsOfTheFile_data()
@@ -425,6 +426,36 @@ void tst_ServerEngine::serverRestartedUnderTheProgram()
 
     QCOMPARE(idsOf(sys.GetItems(&byName)), before);
     QCOMPARE(service.GetNextID(), drawn + 1);
+}
+
+// The server drops the writer's session halfway through a transaction: the rest of it fails and
+// so does the commit, nothing of it is stored, and the next save, outside it, works again.
+void tst_ServerEngine::sessionLostInsideATransactionFailsIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(build(Engine::Server, searchCatalogue(), dir.path()));
+    open(dir.path());
+    qdb::Connection *connection = AppContext->Connection->ADOConnection;
+    TService service;
+    connection->BeginTrans();
+    QCOMPARE(service.ExecSQL(QStringLiteral("update Item set Example = 'one' where ItemID = 1")),
+             1);
+
+    OtherUser other(connection->connectionString());
+    other.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                              "where pid <> pg_backend_pid() and datname = current_database()"));
+    QTest::qWait(200); // the server ends the sessions as soon as it reads the request
+
+    QCOMPARE(service.ExecSQL(QStringLiteral("update Item set Example = 'two' where ItemID = 2")),
+             -1);
+    QVERIFY_THROWS_EXCEPTION(qdb::Error, connection->CommitTrans());
+    connection->RollbackTrans();
+    const QString examples =
+        QStringLiteral("select count(*) from Item where Example in ('one', 'two')");
+    QCOMPARE(service.OpenQuery(examples)->FieldByName(QStringLiteral("count")).AsInteger(), 0);
+
+    QCOMPARE(service.ExecSQL(QStringLiteral("update Item set Example = 'three' where ItemID = 3")),
+             1);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerEngine)
