@@ -15,7 +15,6 @@
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
 #include "core/IniFile.h"
-#include "core/TraditionalChinese.h"
 #include "data/BizVestri.h"
 #include "data/CmnParameters.h"
 #include "data/SearchConditions.h"
@@ -70,14 +69,7 @@ void print(const QString &line)
 TParameters conditionsOf(const Search &search)
 {
     TParameters conditions;
-    const QString input = QString::fromUtf8(search.input);
-    if (search.kind == TMainForm::ByName)
-        SearchConditions::AddIdiomName(conditions, input,
-                                       TTraditionalChinese::Default().ToSimplified(input));
-    else if (search.kind == TMainForm::ByPinyin)
-        SearchConditions::AddPinyin(conditions, input);
-    else
-        SearchConditions::AddMeaningWords(conditions, input);
+    SearchConditions::AddTyped(conditions, search.kind, QString::fromUtf8(search.input));
     return conditions;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/PinyinInput.h"
 #include "core/StringUtil.h"
+#include "core/TraditionalChinese.h"
 #include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 
@@ -160,6 +161,21 @@ void AddMeaningWords(TParameters &conditions, const QString &typed)
     TStringUtil::Split(typed, QLatin1Char(' '), words);
     for (const QString &word : words)
         conditions.AddParam(Column::Description, Like, QLatin1Char('%') + word + QLatin1Char('%'));
+}
+
+void AddTyped(TParameters &conditions, int kind, const QString &typed)
+{
+    switch (kind) {
+    case ByName:
+        AddIdiomName(conditions, typed, TTraditionalChinese::Default().ToSimplified(typed));
+        break;
+    case ByPinyin:
+        AddPinyin(conditions, typed);
+        break;
+    case ByMeaning:
+        AddMeaningWords(conditions, typed);
+        break;
+    }
 }
 
 } // namespace SearchConditions

@@ -23,4 +23,12 @@ void AddPinyin(TParameters &conditions, const QString &typed);
 // the explanation ("Description LIKE '%word%'", "%" and "_" staying wildcards).
 void AddMeaningWords(TParameters &conditions, const QString &typed);
 
+// The search kinds of the main window, by their values there.
+enum Kind { ByName = 0, ByPinyin = 1, ByMeaning = 2 };
+
+// The conditions of a search of that kind for the typed text, as the window searches as the
+// user types: the idiom also in its simplified form, the pinyin every way it reads, the meaning
+// word by word. Another kind adds nothing.
+void AddTyped(TParameters &conditions, int kind, const QString &typed);
+
 } // namespace SearchConditions

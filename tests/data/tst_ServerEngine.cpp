@@ -1,6 +1,5 @@
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
-#include "core/TraditionalChinese.h"
 #include "data/BizService.h"
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
@@ -65,14 +64,13 @@ TParameters conditionsFor(Search search, const QString &typed)
     TParameters conditions;
     switch (search) {
     case Search::ByName:
-        SearchConditions::AddIdiomName(conditions, typed,
-                                       TTraditionalChinese::Default().ToSimplified(typed));
+        SearchConditions::AddTyped(conditions, SearchConditions::ByName, typed);
         break;
     case Search::ByPinyin:
-        SearchConditions::AddPinyin(conditions, typed);
+        SearchConditions::AddTyped(conditions, SearchConditions::ByPinyin, typed);
         break;
     case Search::ByMeaning:
-        SearchConditions::AddMeaningWords(conditions, typed);
+        SearchConditions::AddTyped(conditions, SearchConditions::ByMeaning, typed);
         break;
     case Search::ByCategory:
         conditions.AddParam(Column::TypeID, typed.toInt());

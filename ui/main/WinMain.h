@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CmnDBAccess.h"
+#include "data/SearchConditions.h"
 #include "platform/ui/ImageList.h"
 
 #include <QHash>
@@ -35,7 +36,11 @@ class TMainForm : public QMainWindow
 public:
     // The values of SearchKind, and the two view modes that SetViewMode switches between. Both
     // stay plain integers: SetViewMode ignores a value that is neither mode.
-    enum SearchKinds { ByName = 0, ByPinyin = 1, ByMeaning = 2 };
+    enum SearchKinds {
+        ByName = SearchConditions::ByName,
+        ByPinyin = SearchConditions::ByPinyin,
+        ByMeaning = SearchConditions::ByMeaning
+    };
     enum ViewModes { CategoryView = 0, SearchView = 1 };
 
     explicit TMainForm(QWidget *parent = nullptr);

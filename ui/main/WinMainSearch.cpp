@@ -1,7 +1,6 @@
 // The search view: searching as the user types, the result navigation and the input history.
 #include "ui/main/WinMain.h"
 
-#include "core/TraditionalChinese.h"
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
@@ -28,18 +27,7 @@ void TMainForm::RunSearch()
 {
     const QString input = ComboBoxInput->currentText();
     Conditions->Clear();
-    switch (SearchKind) {
-    case ByName:
-        SearchConditions::AddIdiomName(*Conditions, input,
-                                       TTraditionalChinese::Default().ToSimplified(input));
-        break;
-    case ByPinyin:
-        SearchConditions::AddPinyin(*Conditions, input);
-        break;
-    case ByMeaning:
-        SearchConditions::AddMeaningWords(*Conditions, input);
-        break;
-    }
+    SearchConditions::AddTyped(*Conditions, SearchKind, input);
     ReplaceResultSet(SearchItems, DataSourceSearch, Sys->GetItems(Conditions.get()));
 }
 
