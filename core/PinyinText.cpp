@@ -1,8 +1,12 @@
 #include "core/PinyinText.h"
 
+#include "core/PinyinInput.h"
+#include "core/TypedPinyin.h"
+
 #include <QList>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -142,7 +146,123 @@ QString withPunctuationAsBlanks(QStringView text)
     return cleaned;
 }
 
+// One syllable of typed pinyin: its letters and the tone it was typed with (0 for none).
+struct TypedSyllable
+{
+    QString letters;
+    int tone = 0;
+};
+
+bool isWholeSyllable(QStringView letters)
+{
+    if (PinyinInput::isSyllable(letters))
+        return true;
+    // Erhua: a syllable with the r that follows it in speech ("huar", "dianr").
+    return letters.size() > 1 && letters.endsWith(u'r') && letters != u"er" &&
+           PinyinInput::isSyllable(letters.chopped(1));
+}
+
+bool beginsWithVowel(QStringView letters)
+{
+    return letters.startsWith(u'a') || letters.startsWith(u'o') || letters.startsWith(u'e');
+}
+
+// The ends of the syllables of letters from pos on, longest first at each step; empty when they
+// cannot be split.
+bool splitFrom(QStringView letters, qsizetype pos, std::vector<qsizetype> &ends)
+{
+    if (pos == letters.size())
+        return true;
+    for (qsizetype end = letters.size(); end > pos; --end) {
+        const QStringView piece = letters.mid(pos, end - pos);
+        if (pos > 0 && beginsWithVowel(piece))
+            return false;
+        if (!isWholeSyllable(piece))
+            continue;
+        ends.push_back(end);
+        if (splitFrom(letters, end, ends))
+            return true;
+        ends.pop_back();
+    }
+    return false;
+}
+
+// The syllables of one run with their tones: a mark on one of its letters, or the tone number
+// typed after the run for its last syllable.
+std::optional<std::vector<TypedSyllable>> syllablesOf(const TypedPinyin::Run &run)
+{
+    std::vector<qsizetype> ends;
+    if (!splitFrom(run.letters, 0, ends))
+        return std::nullopt;
+    std::vector<TypedSyllable> syllables;
+    qsizetype start = 0;
+    for (const qsizetype end : ends) {
+        TypedSyllable syllable{run.letters.mid(start, end - start), 0};
+        for (qsizetype i = start; i < end; ++i)
+            syllable.tone = std::max(syllable.tone, run.marks.at(i));
+        syllables.push_back(syllable);
+        start = end;
+    }
+    if (run.tone > 0)
+        syllables.back().tone = run.tone;
+    return syllables;
+}
+
+QString separatorAfter(TypedPinyin::Break kind)
+{
+    switch (kind) {
+    case TypedPinyin::Break::Apostrophe:
+        return QStringLiteral("'");
+    case TypedPinyin::Break::Comma:
+        return QStringLiteral(", ");
+    default:
+        return QStringLiteral(" ");
+    }
+}
+
+// The r of erhua typed after the tone number of its syllable ("dian3r") joins that syllable.
+void joinErhua(QList<TypedPinyin::Run> &runs)
+{
+    for (qsizetype r = runs.size() - 1; r > 0; --r) {
+        TypedPinyin::Run &before = runs[r - 1];
+        if (runs.at(r).letters != u"r" || before.after != TypedPinyin::Break::Tone)
+            continue;
+        before.letters += u'r';
+        before.marks.append(0);
+        before.after = runs.at(r).after;
+        runs.removeAt(r);
+    }
+}
+
 } // namespace
+
+std::optional<PinyinText::Typed> PinyinText::readTyped(const QString &typed)
+{
+    std::optional<TypedPinyin::Text> text = TypedPinyin::read(typed);
+    if (!text || text->runs.isEmpty())
+        return std::nullopt;
+    joinErhua(text->runs);
+    QStringList keys;
+    QString reading;
+    bool toned = false;
+    for (qsizetype r = 0; r < text->runs.size(); ++r) {
+        const TypedPinyin::Run &run = text->runs.at(r);
+        const std::optional<std::vector<TypedSyllable>> syllables = syllablesOf(run);
+        if (!syllables)
+            return std::nullopt;
+        QStringList marked;
+        for (const TypedSyllable &syllable : *syllables) {
+            keys << syllable.letters;
+            toned = toned || syllable.tone > 0;
+            const QString tone = syllable.tone > 0 ? QString::number(syllable.tone) : QString();
+            marked << markedSyllable(QString(syllable.letters + tone));
+        }
+        reading += marked.join(u' ');
+        if (r + 1 < text->runs.size())
+            reading += separatorAfter(run.after);
+    }
+    return Typed{keys.join(u' '), toned ? reading : QString()};
+}
 
 QString PinyinText::toSearchKey(QStringView pinyin)
 {
@@ -167,22 +287,6 @@ QString PinyinText::toReading(QStringView numbered)
             words.append(markedSyllable(token));
     }
     return words.join(QLatin1Char(' '));
-}
-
-bool PinyinText::hasTones(QStringView pinyin)
-{
-    const QString decomposed = pinyin.toString().normalized(QString::NormalizationForm_D);
-    for (qsizetype i = 0; i < decomposed.size(); ++i) {
-        const QChar c = decomposed.at(i);
-        const bool toneMark =
-            c == QChar(0x0304) || c == QChar(0x0301) || c == QChar(0x030C) || c == QChar(0x0300);
-        const bool afterSyllable =
-            i > 0 && (decomposed.at(i - 1).isLetter() || decomposed.at(i - 1) == QLatin1Char(':'));
-        const bool toneDigit = c >= QLatin1Char('1') && c <= QLatin1Char('4') && afterSyllable;
-        if (toneMark || toneDigit)
-            return true;
-    }
-    return false;
 }
 
 QString PinyinText::withCitationTones(QStringView word, const QString &reading)

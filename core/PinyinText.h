@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // The forms pinyin takes in the catalogue, as pure text rules:
 //   the search key   ItemPY: toneless, lower case, one blank between syllables, ü as "v"
@@ -23,8 +24,20 @@ public:
     //   "yi1 xin1 yi1 yi4" -> "yī xīn yī yì", "lu:4" -> "lǜ", "zuo4 , er4" -> "zuò, èr"
     [[nodiscard]] static QString toReading(QStringView numbered);
 
-    // True when the text carries a tone, as a mark or as a digit 1-4 after a syllable.
-    [[nodiscard]] static bool hasTones(QStringView pinyin);
+    // Pinyin as a user types it for an idiom of their own, read the way the pinyin search reads
+    // typed text, and split into whole syllables (an erhua syllable such as "huar" counts as
+    // one). Letters without a break between them are split as pinyin spells them: a syllable
+    // that begins with a, o or e always follows a break ("xian" is one syllable, "xi'an" two).
+    // No value when the text is not a run of syllables.
+    //   "yan2chu1bi4xing2" -> {"yan chu bi xing", "yán chū bì xíng"}
+    //   "xi1'an1"          -> {"xi an", "xī'ān"},  "yi xin" -> {"yi xin", ""}
+    struct Typed
+    {
+        QString key;
+        // Tone-marked, lower case; empty when the text carries no tone.
+        QString reading;
+    };
+    [[nodiscard]] static std::optional<Typed> readTyped(const QString &typed);
 
     // A word's reading with the spoken tone changes of 一 and 不 undone to the citation tones that
     // dictionaries print: 一 read yí or yì becomes yī, 不 read bú becomes bù. The reading must

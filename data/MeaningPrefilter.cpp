@@ -1,5 +1,6 @@
 #include "data/MeaningPrefilter.h"
 
+#include "core/AsciiFold.h"
 #include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/db/Connection.h"
@@ -11,14 +12,39 @@
 
 namespace {
 
-// LIKE folds the case of ASCII letters only.
-QByteArray asciiLower(QByteArray bytes)
+// Whether SQLite reads these bytes as the characters that they spell in UTF-8. Where it does not
+// (a broken or overlong sequence, a surrogate, U+FFFE or U+FFFF, a lone continuation byte),
+// LIKE sees characters that a byte search cannot: U+FFFD in place of a broken sequence, or a
+// continuation byte as a character of its own.
+bool readsAsUtf8(QByteArrayView bytes)
 {
-    for (char &c : bytes) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    while (at < end) {
+        const unsigned lead = *at++;
+        if (lead < 0x80)
+            continue;
+        const int more = lead >= 0xF8   ? -1
+                         : lead >= 0xF0 ? 3
+                         : lead >= 0xE0 ? 2
+                         : lead >= 0xC0 ? 1
+                                        : -1;
+        if (more < 0 || end - at < more)
+            return false;
+        char32_t c = lead & (0x3F >> more);
+        for (int i = 0; i < more; ++i, ++at) {
+            if ((*at & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (*at & 0x3F);
+        }
+        static constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+        const bool odd = c < Least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ||
+                         c == 0xFFFE || c == 0xFFFF;
+        // SQLite reads continuation bytes after a whole character as part of it.
+        if (odd || (at < end && (*at & 0xC0) == 0x80))
+            return false;
     }
-    return bytes;
+    return true;
 }
 
 // The copy of every Description, for one open catalogue at one change stamp. The catalogue is
@@ -31,6 +57,8 @@ struct DescriptionCopy
     QByteArray texts; // lower-cased, each followed by a NUL
     QList<qsizetype> starts;
     QList<int> ids;
+    // Idioms whose text a byte search cannot judge: LIKE decides for them.
+    QList<int> undecided;
 };
 
 DescriptionCopy &cache()
@@ -47,9 +75,12 @@ void load(qdb::Connection *connection, DescriptionCopy &copy)
     connection->ForEachRow(
         QStringLiteral("select ItemID, Description from Item where Description is not null"),
         [&loaded](const QList<QByteArrayView> &columns) {
+            const int id = columns.at(0).toInt();
+            if (!readsAsUtf8(columns.at(1)))
+                loaded.undecided.append(id);
             loaded.starts.append(loaded.texts.size());
-            loaded.ids.append(columns.at(0).toInt());
-            loaded.texts.append(asciiLower(columns.at(1).toByteArray()));
+            loaded.ids.append(id);
+            loaded.texts.append(AsciiFold::lower(columns.at(1).toByteArray()));
             loaded.texts.append('\0');
         });
     loaded.engine = connection->engine();
@@ -95,7 +126,7 @@ QList<int> TMeaningPrefilter::Search(const QByteArray &texts, const QList<qsizet
 {
     std::optional<QSet<qsizetype>> common;
     for (const QString &word : words) {
-        const QByteArray needle = asciiLower(word.toUtf8());
+        const QByteArray needle = AsciiFold::lower(word.toUtf8());
         if (needle.isEmpty())
             continue; // "%%" holds for every non-null explanation
         QSet<qsizetype> pieces = piecesHolding(texts, starts, needle);
@@ -140,6 +171,11 @@ std::optional<QList<int>> TMeaningPrefilter::Candidates(qdb::Connection *connect
         if (!copy)
             return std::nullopt;
         QList<int> found = Search(copy->texts, copy->starts, copy->ids, words);
+        if (!copy->undecided.isEmpty()) {
+            found.append(copy->undecided);
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+        }
         if (found.size() > MaxCandidates)
             return std::nullopt;
         return found;

@@ -1,5 +1,6 @@
 #include "data/SearchConditions.h"
 
+#include "core/AsciiFold.h"
 #include "core/PinyinInput.h"
 #include "core/StringUtil.h"
 #include "core/TraditionalChinese.h"
@@ -29,17 +30,6 @@ QString commonPrefix(const QString &a, const QString &b)
     while (length < a.size() && length < b.size() && a.at(length) == b.at(length))
         ++length;
     return a.left(length);
-}
-
-// LIKE compares ASCII letters without regard to case and nothing else: the text in the form
-// that names the same index range.
-QString foldedAscii(const QString &typed)
-{
-    QString folded = typed;
-    for (QChar &c : folded)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return folded;
 }
 
 // The ranges of the prefixes in pinyin order, none inside another, at most MaxRanges: the two
@@ -110,7 +100,9 @@ void AddPinyin(TParameters &conditions, const QString &typed)
         return;
     }
     // Readings exist only for a text without wildcards: all of it is its own range's prefix.
-    const QString typedRange = foldedAscii(typed);
+    // LIKE compares ASCII letters without regard to case and nothing else: the text in the
+    // form that names the same index range.
+    const QString typedRange = AsciiFold::lower(typed);
     const auto outsideTyped = [&](PinyinInput::LeadingInitial leading) {
         std::vector<PinyinInput::ReadingPrefix> prefixes =
             PinyinInput::readingPrefixes(normalised, leading);

@@ -1,5 +1,6 @@
 // The pinyin search as a database server runs it: the regular expression that stands for the
 // matcher there finds what the matcher finds.
+#include "core/AsciiFold.h"
 #include "core/PinyinInput.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzSupport.h"
@@ -41,7 +42,7 @@ TypedAndStored typedAndStored(Input input)
 std::string asciiLower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+                   [](char c) { return AsciiFold::lower(c); });
     return text;
 }
 

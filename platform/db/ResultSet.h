@@ -110,6 +110,9 @@ public:
     // Raised when the row being edited is about to be posted (by Post or by a move away), after
     // the bound editors wrote their texts: the handler may still change its values.
     std::function<void(ResultSet &)> BeforePost;
+    // Raised when a stored row is about to be marked deleted (it is the current row), so that
+    // what the catalogue keeps beside it can go with it when the deletion is applied.
+    std::function<void(ResultSet &)> BeforeDelete;
     // A field of the row being edited as it was before this edit (what Cancel goes back to);
     // the current value when no row is being edited.
     [[nodiscard]] QVariant ValueBeforeEdit(const QString &name) const;

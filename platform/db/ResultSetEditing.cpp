@@ -168,6 +168,8 @@ void ResultSet::Delete()
     if (row->inserted) {
         dropRow(row);
     } else {
+        if (BeforeDelete)
+            BeforeDelete(*this);
         row->deleted = true;
         logChange(row);
         m_visible.erase(m_visible.begin() + m_current);

@@ -26,6 +26,29 @@ std::shared_ptr<QTextLayout> shapedLine(const QString &text, const QFont &font)
     return layout;
 }
 
+// Chinese typesetting keeps punctuation with the text it belongs to: a line never starts with a
+// closing mark nor ends with an opening one. (Qt's line breaker knows these rules only between
+// characters of one text, not at the cut that this layout makes by width.)
+bool isClosingPunctuation(QChar c)
+{
+    static const QString closing =
+        QStringLiteral("。．，、；：！？）」』”’》〉】〕〗〙〛｝］～…‥·・%,.;:!?)]}");
+    return closing.contains(c);
+}
+
+bool isOpeningPunctuation(QChar c)
+{
+    static const QString opening = QStringLiteral("（「『“‘《〈【〔〖〘〚｛［([{");
+    return opening.contains(c);
+}
+
+bool mayBreakAt(const QString &text, int pos)
+{
+    if (pos <= 0 || pos >= text.size())
+        return true;
+    return !isClosingPunctuation(text.at(pos)) && !isOpeningPunctuation(text.at(pos - 1));
+}
+
 // The places where a text item may be cut (grapheme boundaries) and the advance from the start
 // of the item to each of them.
 struct Measure
@@ -139,7 +162,7 @@ private:
                 breakLine();
                 continue;
             }
-            const int cut = lastFittingStop(measure, from);
+            const int cut = lastBreakableStop(item.text, measure, from);
             placePiece(index, item, font, measure, from, cut);
             breakLine();
             from = cut;
@@ -166,6 +189,18 @@ private:
         while (stop < measure.last() && measure.width(from, stop + 1) <= room())
             ++stop;
         return stop;
+    }
+
+    // The last fitting stop where punctuation allows the line to end, carrying the characters
+    // after it to the next line; where none does, the last fitting stop all the same.
+    [[nodiscard]] int lastBreakableStop(const QString &text, const Measure &measure, int from) const
+    {
+        const int fits = lastFittingStop(measure, from);
+        for (int stop = fits; stop > from; --stop) {
+            if (mayBreakAt(text, measure.stops[stop]))
+                return stop;
+        }
+        return fits;
     }
 
     void placePiece(int index, const EntryItem &item, const QFont &font, const Measure &measure,

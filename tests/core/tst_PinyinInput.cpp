@@ -1,5 +1,6 @@
 // The rules by which typed pinyin is read: normalising, the prefixes where the readings lie,
 // and matching stored pinyin syllable by syllable.
+#include "core/AsciiFold.h"
 #include "core/PinyinInput.h"
 
 #include <QRegularExpression>
@@ -33,16 +34,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Stored pinyin as a server searches it: only the ASCII letters lower-cased.
-QString asciiLower(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() - u'A' + u'a');
-    }
-    return text;
-}
 
 // Whether the expression is written only in the syntax that PostgreSQL and PCRE read alike ("[^ ]"
 // alone is the first letter of a further syllable).
@@ -81,12 +72,31 @@ void tst_PinyinInput::normalise_data()
                           << "yixin";
     QTest::newRow("tone marks") << "yī xīn"
                                 << "yi xin";
+    // A tone number ends its syllable and asks for nothing more; a break typed after it does.
     QTest::newRow("tone numbers break syllables") << "yi1xin1"
-                                                  << "yi xin ";
+                                                  << "yi xin";
     QTest::newRow("tone number then blank") << "yi1 xin1"
-                                            << "yi xin ";
+                                            << "yi xin";
+    QTest::newRow("whole idiom with tone numbers") << "lv4shui3qing1shan1"
+                                                   << "lv shui qing shan";
+    QTest::newRow("blank after the last tone number") << "yi1 "
+                                                      << "yi ";
+    QTest::newRow("apostrophe after the last tone number") << "xi1'"
+                                                           << "xi ";
     QTest::newRow("neutral tone 5 and 0") << "ma5ma0"
-                                          << "ma ma ";
+                                          << "ma ma";
+    QTest::newRow("lue for lüe") << "lue"
+                                 << "lve";
+    QTest::newRow("nue for nüe") << "NUE dai"
+                                 << "nve dai";
+    QTest::newRow("full-width letters") << u"ｙｉｘｉｎ"_qs << "yixin";
+    QTest::newRow("full-width tone number") << u"ｙｉ１ｘｉｎ"_qs << "yi xin";
+    QTest::newRow("left single quote as apostrophe") << u"xi\u2018an"_qs << "xi an";
+    QTest::newRow("full-width apostrophe") << u"xi\uff07an"_qs << "xi an";
+    QTest::newRow("middle dot") << u"yi\u00b7xin"_qs << "yi xin";
+    QTest::newRow("ideographic blank") << u"yi\u3000xin"_qs << "yi xin";
+    QTest::newRow("comma is searched as typed") << "yi, xin"
+                                                << "";
     QTest::newRow("u umlaut") << "lü jian"
                               << "lv jian";
     QTest::newRow("capital U umlaut with tone") << "LǙ"
@@ -212,9 +222,22 @@ void tst_PinyinInput::matches_data()
         // Typed with blanks: a chunk that is a syllable is that syllable.
         {"yi xin", "yi xi nan", false},
         {"xian xian", "xi an xian", false},
-        // A break at the end asks for one more syllable.
-        {"yi1", "yi", false},
+        // A tone number ends its syllable; a break typed at the end asks for one more.
+        {"yi1", "yi", true},
         {"yi1", "yi xin", true},
+        {"yi1 ", "yi", false},
+        {"yi1 ", "yi xin", true},
+        {"yi1xin1yi1yi4", "yi xin yi yi", true},
+        {"yi1 xin1 yi1 yi4", "yi xin yi yi", true},
+        {"lv4shui3qing1shan1", "lv shui qing shan", true},
+        {"yi1xin1yi1yi4", "yi xin er yong", false},
+        // Keyboard spellings and forms.
+        {"lue", "lve duo", true},
+        {"nue dai", "nve dai", true},
+        {"ｙｉｘｉｎ", "yi xin yi yi", true},
+        {"xi‘an", "xi an shi bian", true},
+        // A stored syllable outside the table (erhua) matches an initial.
+        {"ngn", "nar gen nar", true},
         // Letters that begin no syllable read as nothing.
         {"yixinyi", "yi xin yi", true},
         {"yixini", "yi xin yi", false},
@@ -257,7 +280,9 @@ void tst_PinyinInput::readingPrefixes_data()
     QTest::newRow("apostrophe") << "xi'an" << std::vector<ReadingPrefix>{{"xi an", true}};
     QTest::newRow("z for zh") << "szdt" << std::vector<ReadingPrefix>{{"s", false}};
     QTest::newRow("ü") << "lvjbx" << std::vector<ReadingPrefix>{{"lv j", true}};
-    QTest::newRow("tone number") << "yi1" << std::vector<ReadingPrefix>{{"yi ", true}};
+    QTest::newRow("tone number") << "yi1xin1" << std::vector<ReadingPrefix>{{"yi xin", true}};
+    QTest::newRow("break after a tone number")
+        << "yi1 " << std::vector<ReadingPrefix>{{"yi ", true}};
     QTest::newRow("initial then syllable") << "yxi" << std::vector<ReadingPrefix>{{"y", false}};
     QTest::newRow("unreadable") << "ivy" << std::vector<ReadingPrefix>{};
     QTest::newRow("long input stays small") << "xianxianxianxianxianxian"
@@ -285,12 +310,14 @@ void tst_PinyinInput::readingPrefixes()
 void tst_PinyinInput::everyMatchLiesInAPrefix()
 {
     const QStringList typedTexts = {u"xian"_qs, u"yixinyy"_qs, u"szdt"_qs,     u"shouzdt"_qs,
-                                    u"qewx"_qs, u"xi'an"_qs,   u"zhongxin"_qs, u"ax"_qs};
+                                    u"qewx"_qs, u"xi'an"_qs,   u"zhongxin"_qs, u"ax"_qs,
+                                    u"ngn"_qs,  u"hdd"_qs};
     const QStringList storedTexts = {
         u"xian wei zhi ming"_qs, u"xi an shi bian"_qs,  u"xi ai nan fei"_qs,
         u"xia nan fei"_qs,       u"yi xin yi yi"_qs,    u"yi xi nan yi yi"_qs,
         u"shou zhu dai tu"_qs,   u"qian en wan xie"_qs, u"zhong xin"_qs,
-        u"zhu o nan ge xin"_qs,  u"an xin le ye"_qs,    u"ai xi"_qs};
+        u"zhu o nan ge xin"_qs,  u"an xin le ye"_qs,    u"ai xi"_qs,
+        u"nar gen nar"_qs,       u"huar duo duo"_qs};
     for (const QString &typed : typedTexts) {
         const QString normalised = PinyinInput::normalise(typed);
         for (const auto leading :
@@ -316,9 +343,13 @@ void tst_PinyinInput::leadingInitialSpreadOverItsSyllables()
     QStringList prefixes;
     for (const ReadingPrefix &p : found)
         prefixes << p.prefix;
-    QCOMPARE(prefixes,
-             QStringList({"ya x", "yan x", "yang x", "yao x", "ye x", "yi x", "yin x", "ying x",
-                          "yo x", "yong x", "you x", "yu x", "yuan x", "yue x", "yun x"}));
+    // Each syllable also with the r of erhua, which stores it outside the syllable's range.
+    QStringList expected;
+    for (const char *syllable : {"ya", "yan", "yang", "yao", "ye", "yi", "yin", "ying", "yo",
+                                 "yong", "you", "yu", "yuan", "yue", "yun"})
+        expected << QString::fromLatin1(syllable) + u" x"_qs
+                 << QString::fromLatin1(syllable) + u"r x"_qs;
+    QCOMPARE(prefixes, expected);
     // A whole syllable first is not spread: "yixin" keeps its two prefixes.
     QCOMPARE(PinyinInput::readingPrefixes(PinyinInput::normalise(u"yixin"_qs),
                                           PinyinInput::LeadingInitial::EachSyllable)
@@ -435,7 +466,7 @@ void tst_PinyinInput::regexFindsWhatMatches()
     QVERIFY2(inSharedSyntax(*regex), qPrintable(*regex));
     const QRegularExpression expression(*regex);
     QVERIFY2(expression.isValid(), qPrintable(expression.errorString()));
-    QCOMPARE(expression.match(asciiLower(stored)).hasMatch(), found);
+    QCOMPARE(expression.match(AsciiFold::lower(stored)).hasMatch(), found);
 }
 
 // What the server is given: the readings factored where all of them meet.
@@ -500,7 +531,7 @@ void tst_PinyinInput::regexSweep()
     stored << u"Xi  An"_qs << u"zhong guo\n"_qs << u" er"_qs;
     QStringList lowered;
     for (const QString &text : stored)
-        lowered << asciiLower(text);
+        lowered << AsciiFold::lower(text);
 
     for (const Typed &t : typed) {
         const std::string normalised = PinyinInput::normalise(t.text).toStdString();

@@ -99,25 +99,67 @@ private Q_SLOTS:
         QCOMPARE(PinyinText::toReading(numbered), reading);
     }
 
-    void hasTones_data()
+    // Typed as a user types it for an idiom of their own: the key the search finds and the
+    // reading the entry shows; nothing for what is not pinyin.
+    void readTyped_data()
     {
-        QTest::addColumn<QString>("pinyin");
-        QTest::addColumn<bool>("tones");
-        QTest::newRow("toneless") << "yi yan wei ding" << false;
-        QTest::newRow("ü alone is no tone") << "lü se" << false;
-        QTest::newRow("v alone") << "lv se" << false;
-        QTest::newRow("marks") << "yī yán wéi dìng" << true;
-        QTest::newRow("numbers") << "yi1 yan2" << true;
-        QTest::newRow("number after u:") << "lu:4" << true;
-        QTest::newRow("tone 5 only") << "ma5" << false;
-        QTest::newRow("a lone digit") << "3 ge" << false;
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reading");
+        const auto row = [](const char *typed, const char *key, const char *reading) {
+            QTest::newRow(typed) << QString::fromUtf8(typed) << true << QString::fromUtf8(key)
+                                 << QString::fromUtf8(reading);
+        };
+        row("yan2chu1bi4xing2", "yan chu bi xing", "yán chū bì xíng");
+        row("yi1yan2 wei2 ding4", "yi yan wei ding", "yī yán wéi dìng");
+        row("xi1'an1", "xi an", "xī'ān");
+        row("yi1 xin1 yi1 yi4", "yi xin yi yi", "yī xīn yī yì");
+        row("yī xīn yī yì", "yi xin yi yi", "yī xīn yī yì");
+        row("yīxīnyīyì", "yi xin yi yi", "yī xīn yī yì");
+        row("lv4shui3qing1shan1", "lv shui qing shan", "lǜ shuǐ qīng shān");
+        row("lu:4 nu:3", "lv nv", "lǜ nǚ");
+        row("lue4", "lve", "lüè");
+        row("ｙｉ１ｘｉｎ１", "yi xin", "yī xīn");
+        row("xi1‘an1", "xi an", "xī'ān");
+        row("yi1 bu4 zuo4, er4 bu4 xiu1", "yi bu zuo er bu xiu", "yī bù zuò, èr bù xiū");
+        row("ma1ma5", "ma ma", "mā ma");
+        // Without tones: the key only; the letters split as pinyin spells them.
+        row("Yi Xin Yi Yi", "yi xin yi yi", "");
+        row("yanchubixing", "yan chu bi xing", "");
+        row("xian", "xian", "");
+        row("fangan", "fan gan", "");
+        row("ganran", "gan ran", "");
+        // Erhua, also typed after the tone number.
+        row("yi1dian3r", "yi dianr", "yī diǎnr");
+        row("huar1", "huar", "huār");
+        const auto refused = [](const char *typed) {
+            QTest::newRow(typed) << QString::fromUtf8(typed) << false << QString() << QString();
+        };
+        refused("");
+        refused(" ' ");
+        refused("yxyy");
+        refused("dongan");
+        refused("yi7");
+        refused("一心");
+        refused("yi%");
     }
 
-    void hasTones()
+    void readTyped()
     {
-        QFETCH(QString, pinyin);
-        QFETCH(bool, tones);
-        QCOMPARE(PinyinText::hasTones(pinyin), tones);
+        QFETCH(QString, typed);
+        QFETCH(bool, readable);
+        QFETCH(QString, key);
+        QFETCH(QString, reading);
+        const std::optional<PinyinText::Typed> read = PinyinText::readTyped(typed);
+        QCOMPARE(read.has_value(), readable);
+        if (!read)
+            return;
+        QCOMPARE(read->key, key);
+        QCOMPARE(read->reading, reading);
+        // The reading shown is accepted as the reading of that key.
+        if (!reading.isEmpty())
+            QCOMPARE(PinyinText::toSearchKey(reading), key);
     }
 
     void withCitationTones_data()

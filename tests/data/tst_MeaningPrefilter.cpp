@@ -147,6 +147,36 @@ private Q_SLOTS:
         QCOMPARE(namesOf(sys.GetItems(&conditions).get()), expected);
     }
 
+    // An explanation whose bytes are not plain UTF-8: SQLite's LIKE reads them as characters
+    // that no byte search finds, so such a row is left to LIKE.
+    void oddBytesAreLeftToLike_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("overlong sequence, read as U+FFFD")
+            << QByteArray("41c0af42") << u"\ufffd"_qs;
+        QTest::newRow("U+FFFE, read as U+FFFD") << QByteArray("efbfbe") << u"\ufffd"_qs;
+        QTest::newRow("lone continuation byte") << QByteArray("41a9") << u"\u00a9"_qs;
+        QTest::newRow("cut sequence") << QByteArray("e4b861") << u"\u0138a"_qs;
+    }
+
+    void oddBytesAreLeftToLike()
+    {
+        QFETCH(QByteArray, hex);
+        QFETCH(QString, word);
+        ServiceCatalogue catalogue;
+        QVERIFY(catalogue.buildFixture(QStringLiteral("basic.tsv")));
+        QCOMPARE(catalogue.exec(QStringLiteral("update Item set Description = cast(x'%1' as text) "
+                                               "where ItemID = 5")
+                                    .arg(QString::fromLatin1(hex))),
+                 1);
+        const TParameters conditions = meaningConditions({word});
+        const QStringList expected = plainStatementNames(conditions);
+        QCOMPARE(expected, QStringList{"高山流水"});
+        TVestriSys sys;
+        QCOMPARE(namesOf(sys.GetItems(&conditions).get()), expected);
+    }
+
     // Another connection (another program, another tool) changes an explanation: the next
     // search sees it.
     void followsChangesMadeElsewhere()

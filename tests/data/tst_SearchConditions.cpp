@@ -47,6 +47,18 @@ const Form PinyinForms[] = {
     {"lü jian", LvJian},
     {"lu:jian", LvJian},
     {"lvjbx", LvJian},
+    // A tone number ends its syllable: typed whole, the idiom is found.
+    {"yi1xin1yi1yi4", YiXinYiYi},
+    {"yi1 xin1 yi1 yi4", YiXinYiYi},
+    {"lv3jian4bu4xian1", LvJian},
+    {"yi1 ", {"一把西瓜", "一见钟情", "一息尚存", "一夕数惊", "一心二用", "一心一意"}},
+    // Keyboard spellings and full-width forms.
+    {"lue", {"略知一二"}},
+    {"ｌｖｊｂｘ", LvJian},
+    {"xi‘an", {"西安事变"}},
+    {"xi·an", {"西安事变"}},
+    // An erhua syllable, outside the syllable table, typed as an initial.
+    {"ngn", {"哪儿跟哪儿"}},
     {"xi'an", {"西安事变"}},
     {"xian", {"西安事变", "先见之明"}},
     {"yx", {"一息尚存", "一夕数惊", "一心二用", "一心一意"}},
@@ -61,8 +73,9 @@ const Form PinyinForms[] = {
     {"shzhdtshzhdt", {}},
     {"一心", {}},
     {"",
-     {"画蛇添足", "屡见不鲜", "千恩万谢", "三心二意", "守株待兔", "宿志得偿", "西安事变",
-      "先见之明", "一把西瓜", "一见钟情", "一息尚存", "一夕数惊", "一心二用", "一心一意"}},
+     {"画蛇添足", "屡见不鲜", "略知一二", "哪儿跟哪儿", "千恩万谢", "三心二意", "守株待兔",
+      "宿志得偿", "西安事变", "先见之明", "一把西瓜", "一见钟情", "一息尚存", "一夕数惊",
+      "一心二用", "一心一意"}},
 };
 
 const Form NameForms[] = {

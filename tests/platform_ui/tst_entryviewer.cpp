@@ -381,6 +381,39 @@ private Q_SLOTS:
             QVERIFY(line.right() <= EntryLayout::leftMargin + viewer.Layout().textWidth());
     }
 
+    // Chinese line breaking: no line starts with closing punctuation nor ends with opening
+    // punctuation; the character before is carried to the next line instead.
+    void punctuationStaysWithItsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fits");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("full stop") << "一见钟情。也指"
+                                   << "一见钟情" << QStringList{"一见钟", "情。也指"};
+        QTest::newRow("comma") << "一心一意，专心"
+                               << "一心一意" << QStringList{"一心一", "意，专心"};
+        QTest::newRow("closing quote then full stop")
+            << "他说「好」。再"
+            << "他说「好」" << QStringList{"他说", "「好」。再"};
+        QTest::newRow("opening bracket") << "一二三（四五）"
+                                         << "一二三（" << QStringList{"一二三", "（四五）"};
+        QTest::newRow("only punctuation still wraps")
+            << "。。。。。。"
+            << "。。。" << QStringList{"。。。", "。。。"};
+    }
+
+    void punctuationStaysWithItsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fits);
+        QFETCH(QStringList, lines);
+        EntryViewer viewer;
+        viewer.AddTextFromNewLine(text, textStyle);
+        setTextWidth(viewer, advance(fits, textStyle) + 1);
+
+        QCOMPARE(lineTexts(viewer), lines);
+    }
+
     void continuingTextWithoutBlankMovesToTheNextLine()
     {
         EntryViewer viewer;

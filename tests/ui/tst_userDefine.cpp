@@ -1,6 +1,7 @@
 #include "data/BizService.h"
 #include "data/BizVestri.h"
 #include "data/CmnParameters.h"
+#include "data/SearchConditions.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -35,6 +36,9 @@ const QString NoName = QStringLiteral("请输入词条名称！");
 const QString NameExists = QStringLiteral("词条已经存在，请重新输入！");
 const QString NoPinyin = QStringLiteral("请输入拼音！");
 const QString NoCategory = QStringLiteral("请选择词条分类！");
+const QString UnreadablePinyin =
+    QStringLiteral("拼音无法识别：请逐个音节输入，可用空格、隔音号或声调数字分开，"
+                   "如 yi1xin1yi1yi4 或 yī xīn yī yì。");
 const QString SaveFailed =
     QStringLiteral("保存失败：词库中的数据已被修改或无法写入，请重试或取消。");
 const QString NoUserItems = QStringLiteral("无法读取用户词典，请稍后再试。");
@@ -443,6 +447,10 @@ private Q_SLOTS:
             << PromiseIdiom << "yi yan" << hills << NameExists << "name";
         QTest::newRow("no pinyin")
             << QStringLiteral("新成语") << "" << hills << NoPinyin << "pinyin";
+        QTest::newRow("pinyin that cannot be read")
+            << QStringLiteral("新成语") << "xcy" << hills << UnreadablePinyin << "pinyin";
+        QTest::newRow("pinyin with a character that is no pinyin")
+            << QStringLiteral("新成语") << "xin-cheng-yu" << hills << UnreadablePinyin << "pinyin";
         QTest::newRow("no category")
             << QStringLiteral("新成语") << "xin cheng yu" << QStringList{} << NoCategory << "";
         QTest::newRow("a category without a full name")
@@ -538,9 +546,25 @@ private Q_SLOTS:
         QTest::newRow("ü as v with a digit") << "lv4 shui3"
                                              << "lv shui"
                                              << "lǜ shuǐ";
-        QTest::newRow("no tones: as typed, no reading") << "yi yan wei ding"
-                                                        << "yi yan wei ding"
+        QTest::newRow("no tones: no reading") << "yi yan wei ding"
+                                              << "yi yan wei ding"
+                                              << "none";
+        // Typed as the search reads it: a tone number ends its syllable.
+        QTest::newRow("tone digits without blanks") << "yan2chu1bi4xing2"
+                                                    << "yan chu bi xing"
+                                                    << "yán chū bì xíng";
+        QTest::newRow("tone digits, some blanks") << "yi1yan2 wei2 ding4"
+                                                  << "yi yan wei ding"
+                                                  << "yī yán wéi dìng";
+        QTest::newRow("apostrophe") << "xi1'an1"
+                                    << "xi an"
+                                    << "xī'ān";
+        QTest::newRow("no tones, letters run together") << "YanChuBiXing"
+                                                        << "yan chu bi xing"
                                                         << "none";
+        QTest::newRow("lue for lüe, full-width digit") << "lue４"
+                                                       << "lve"
+                                                       << "lüè";
     }
 
     void pinyinWithTonesIsStoredAsKeyAndReading()
@@ -563,6 +587,13 @@ private Q_SLOTS:
         QCOMPARE(buttons(dlg), BrowseButtons);
         QCOMPARE(storedIdiom(FirstFreeID).value(QStringLiteral("ItemPY")).toString(), itemPY);
         QCOMPARE(storedReading(FirstFreeID), reading);
+
+        // The pinyin search finds it again by what was typed.
+        TParameters conditions;
+        SearchConditions::AddPinyin(conditions, typed);
+        const ResultSetPtr found = TVestriSys().GetItems(&conditions);
+        QVERIFY(found);
+        QVERIFY(found->Locate(QStringLiteral("ItemID"), FirstFreeID));
     }
 
     // Once stored, the reading stays while other fields are edited, and goes when the pinyin is
@@ -944,6 +975,37 @@ private Q_SLOTS:
         QTest::mouseClick(dlg.ButtonDel, Qt::LeftButton);
         QVERIFY(messages.requests.isEmpty());
         QCOMPARE(dlg.UserItems->ChangeCount(), 0);
+    }
+
+    // A deleted idiom takes its reading with it, by Delete and by Ctrl+Delete applied later.
+    void deletingAnIdiomDropsItsReading_data()
+    {
+        QTest::addColumn<bool>("fromTheGrid");
+        QTest::newRow("Delete") << false;
+        QTest::newRow("Ctrl+Delete, applied by the next Delete") << true;
+    }
+
+    void deletingAnIdiomDropsItsReading()
+    {
+        QFETCH(bool, fromTheGrid);
+        TestAppContext ctx;
+        Messages messages;
+        TUserDefineDlg dlg;
+        showActive(dlg);
+        clickGridRow(dlg, 1);
+        retype(dlg.DBEditItemPY, QStringLiteral("yī yán wéi dìng"));
+        QTest::mouseClick(dlg.ButtonSave, Qt::LeftButton);
+        QCOMPARE(storedReading(16), QStringLiteral("yī yán wéi dìng"));
+
+        if (fromTheGrid) {
+            messages.okCancelAnswer = QMessageBox::Ok;
+            QTest::keyClick(dlg.DBGridWord, Qt::Key_Delete, Qt::ControlModifier);
+            QCOMPARE(dlg.UserItems->ChangeCount(), 1);
+            QCOMPARE(storedReading(16), QStringLiteral("yī yán wéi dìng"));
+        }
+        QTest::mouseClick(dlg.ButtonDel, Qt::LeftButton);
+        QCOMPARE(TVestriSys().FindItemID(PromiseIdiom), -1);
+        QCOMPARE(storedReading(16), QStringLiteral("none"));
     }
 
     // Closing drops what was not applied, without a question; Escape does not close.

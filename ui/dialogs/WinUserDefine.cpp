@@ -30,6 +30,9 @@ namespace {
 const QString NoNameMessage = QStringLiteral("请输入词条名称！");
 const QString NameExistsMessage = QStringLiteral("词条已经存在，请重新输入！");
 const QString NoPinyinMessage = QStringLiteral("请输入拼音！");
+const QString UnreadablePinyinMessage =
+    QStringLiteral("拼音无法识别：请逐个音节输入，可用空格、隔音号或声调数字分开，"
+                   "如 yi1xin1yi1yi4 或 yī xīn yī yì。");
 const QString NoCategoryMessage = QStringLiteral("请选择词条分类！");
 const QString ConfirmDeleteQuestion = QStringLiteral("确实要删除这个词条吗？");
 const QString SaveFailedMessage =
@@ -181,6 +184,7 @@ void TUserDefineDlg::FormCreate()
     if (UserItems) {
         UserItems->OnNewRecord = [this](ResultSet &items) { ItemsNewRecord(items); };
         UserItems->BeforePost = [this](ResultSet &items) { ItemsBeforePost(items); };
+        UserItems->BeforeDelete = [this](ResultSet &items) { ItemsBeforeDelete(items); };
     }
     SetEditState(BrowseState);
 }
@@ -320,6 +324,12 @@ void TUserDefineDlg::ButtonSaveClick()
         DBEditItemPY->setFocus();
         return;
     }
+    if (!IsReadablePinyin(DBEditItemPY->text())) {
+        qui::showMessage(this, UnreadablePinyinMessage);
+        DBEditItemPY->setFocus();
+        DBEditItemPY->selectAll();
+        return;
+    }
     if (EditItemType->text().isEmpty()) {
         qui::showMessage(this, NoCategoryMessage);
         return;
@@ -339,22 +349,38 @@ void TUserDefineDlg::ButtonSaveClick()
     SetEditState(BrowseState);
 }
 
-// Pinyin typed with tones ("yī yán wéi dìng", "yi1 yan2") is stored as the toneless ItemPY that
-// the pinyin search finds, and its reading, tone digits made marks, beside it when the changes
-// are applied; pinyin retyped without tones is stored as typed and drops a reading kept from
-// before. Runs for every post, also the one that moving to another row makes.
+// Pinyin typed is read as the pinyin search reads it, and stored as the key that the search
+// finds ("yan2chu1bi4xing2" as "yan chu bi xing"), its tone-marked reading beside it when the
+// changes are applied; pinyin typed without tones drops a reading kept from before. Runs for
+// every post, also the one that moving to another row makes, which runs no checks: pinyin that
+// cannot be read then stays as typed, never emptied, and Save refuses it.
 void TUserDefineDlg::ItemsBeforePost(ResultSet &items)
 {
     const QString pinyin = items.FieldValue(Column::ItemPY).toString();
     if (pinyin == items.ValueBeforeEdit(Column::ItemPY).toString())
         return;
     const int itemID = items.FieldValue(Column::ItemID).toInt();
-    if (!PinyinText::hasTones(pinyin)) {
+    const std::optional<PinyinText::Typed> typed = PinyinText::readTyped(pinyin);
+    if (!typed) {
         m_pendingReadings.insert(itemID, QString());
         return;
     }
-    m_pendingReadings.insert(itemID, PinyinText::toReading(pinyin));
-    items.SetFieldValue(Column::ItemPY, PinyinText::toSearchKey(pinyin));
+    m_pendingReadings.insert(itemID, typed->reading);
+    items.SetFieldValue(Column::ItemPY, typed->key);
+}
+
+// The reading goes with its idiom when the deletion is applied.
+void TUserDefineDlg::ItemsBeforeDelete(ResultSet &items)
+{
+    m_pendingReadings.insert(items.FieldValue(Column::ItemID).toInt(), QString());
+}
+
+// Pinyin kept as it is stored needs no reading: an idiom saved before may hold any text.
+bool TUserDefineDlg::IsReadablePinyin(const QString &pinyin) const
+{
+    if (pinyin == UserItems->ValueBeforeEdit(Column::ItemPY).toString())
+        return true;
+    return PinyinText::readTyped(pinyin).has_value();
 }
 
 // Applies every logged change. When the catalogue refuses them, the user is told, and the

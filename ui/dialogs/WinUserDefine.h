@@ -89,6 +89,8 @@ private:
     [[nodiscard]] bool StartEditing();
     [[nodiscard]] bool ApplyChanges();
     void ItemsBeforePost(qdb::ResultSet &items);
+    void ItemsBeforeDelete(qdb::ResultSet &items);
+    [[nodiscard]] bool IsReadablePinyin(const QString &pinyin) const;
     [[nodiscard]] bool IsOtherIdiomsName(int found);
 
     int m_editState = BrowseState;
