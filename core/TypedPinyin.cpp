@@ -1,5 +1,7 @@
 #include "core/TypedPinyin.h"
 
+#include <algorithm>
+
 namespace TypedPinyin {
 
 namespace {
@@ -66,7 +68,7 @@ void spellUmlautVowels(Run &run)
 class Reader
 {
 public:
-    bool letter(QChar c, bool umlaut)
+    void letter(QChar c, bool umlaut)
     {
         if (m_runOpen && m_ended)
             closeRun();
@@ -78,7 +80,6 @@ public:
         run.letters += umlaut ? QChar(u'v') : c;
         run.marks.append(0);
         m_text.endsWithBreak = false;
-        return true;
     }
 
     void mark(int tone)

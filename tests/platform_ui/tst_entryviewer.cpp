@@ -365,29 +365,8 @@ private Q_SLOTS:
         QTest::newRow("Chinese without blanks")
             << "一二三四五六七八"
             << "一二三" << QStringList{"一二三", "四五六", "七八"};
-    }
-
-    void wrapsAfterTheLastCharacterThatFits()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, firstLine);
-        QFETCH(QStringList, lines);
-        EntryViewer viewer;
-        viewer.AddTextFromNewLine(text, textStyle);
-        setTextWidth(viewer, advance(firstLine, textStyle) + 1);
-
-        QCOMPARE(lineTexts(viewer), lines);
-        for (const qui::EntryLine &line : viewer.Layout().lines())
-            QVERIFY(line.right() <= EntryLayout::leftMargin + viewer.Layout().textWidth());
-    }
-
-    // Chinese line breaking: no line starts with closing punctuation nor ends with opening
-    // punctuation; the character before is carried to the next line instead.
-    void punctuationStaysWithItsText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("fits");
-        QTest::addColumn<QStringList>("lines");
+        // Chinese line breaking: no line starts with closing punctuation nor ends with opening
+        // punctuation; the character before is carried to the next line instead.
         QTest::newRow("full stop") << "一见钟情。也指"
                                    << "一见钟情" << QStringList{"一见钟", "情。也指"};
         QTest::newRow("comma") << "一心一意，专心"
@@ -402,16 +381,18 @@ private Q_SLOTS:
             << "。。。" << QStringList{"。。。", "。。。"};
     }
 
-    void punctuationStaysWithItsText()
+    void wrapsAfterTheLastCharacterThatFits()
     {
         QFETCH(QString, text);
-        QFETCH(QString, fits);
+        QFETCH(QString, firstLine);
         QFETCH(QStringList, lines);
         EntryViewer viewer;
         viewer.AddTextFromNewLine(text, textStyle);
-        setTextWidth(viewer, advance(fits, textStyle) + 1);
+        setTextWidth(viewer, advance(firstLine, textStyle) + 1);
 
         QCOMPARE(lineTexts(viewer), lines);
+        for (const qui::EntryLine &line : viewer.Layout().lines())
+            QVERIFY(line.right() <= EntryLayout::leftMargin + viewer.Layout().textWidth());
     }
 
     void continuingTextWithoutBlankMovesToTheNextLine()

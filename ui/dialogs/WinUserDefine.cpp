@@ -353,7 +353,7 @@ void TUserDefineDlg::ButtonSaveClick()
 // finds ("yan2chu1bi4xing2" as "yan chu bi xing"), its tone-marked reading beside it when the
 // changes are applied; pinyin typed without tones drops a reading kept from before. Runs for
 // every post, also the one that moving to another row makes, which runs no checks: pinyin that
-// cannot be read then stays as typed, never emptied, and Save refuses it.
+// cannot be read then stays as typed, never emptied (Save checks the row it saves).
 void TUserDefineDlg::ItemsBeforePost(ResultSet &items)
 {
     const QString pinyin = items.FieldValue(Column::ItemPY).toString();
