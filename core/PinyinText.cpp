@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -167,23 +168,30 @@ bool beginsWithVowel(QStringView letters)
     return letters.startsWith(u'a') || letters.startsWith(u'o') || letters.startsWith(u'e');
 }
 
-// The ends of the syllables of letters from pos on, longest first at each step; empty when they
-// cannot be split.
-bool splitFrom(QStringView letters, qsizetype pos, std::vector<qsizetype> &ends)
+// The ends of the syllables of letters from pos on, longest first at each step; false when they
+// cannot be split. unsplittable remembers the positions already found to lead nowhere, so that a
+// long text of many ways to split ("ningningning…x") is read in linear time.
+bool splitFrom(QStringView letters, qsizetype pos, std::vector<qsizetype> &ends,
+               std::vector<bool> &unsplittable)
 {
     if (pos == letters.size())
         return true;
-    for (qsizetype end = letters.size(); end > pos; --end) {
+    if (unsplittable[size_t(pos)])
+        return false;
+    // "zhuang" with the r of erhua is the longest syllable.
+    constexpr qsizetype LongestSyllable = 7;
+    for (qsizetype end = std::min(letters.size(), pos + LongestSyllable); end > pos; --end) {
         const QStringView piece = letters.mid(pos, end - pos);
         if (pos > 0 && beginsWithVowel(piece))
-            return false;
+            break;
         if (!isWholeSyllable(piece))
             continue;
         ends.push_back(end);
-        if (splitFrom(letters, end, ends))
+        if (splitFrom(letters, end, ends, unsplittable))
             return true;
         ends.pop_back();
     }
+    unsplittable[size_t(pos)] = true;
     return false;
 }
 
@@ -192,7 +200,8 @@ bool splitFrom(QStringView letters, qsizetype pos, std::vector<qsizetype> &ends)
 std::optional<std::vector<TypedSyllable>> syllablesOf(const TypedPinyin::Run &run)
 {
     std::vector<qsizetype> ends;
-    if (!splitFrom(run.letters, 0, ends))
+    std::vector<bool> unsplittable(size_t(run.letters.size()) + 1, false);
+    if (!splitFrom(run.letters, 0, ends, unsplittable))
         return std::nullopt;
     std::vector<TypedSyllable> syllables;
     qsizetype start = 0;

@@ -143,6 +143,10 @@ private Q_SLOTS:
         refused("yi7");
         refused("一心");
         refused("yi%");
+        // Two ways to split each "ning" ("ning", "ni ng"), none of them reaching the end.
+        const QByteArray manyWays = QByteArray("ning").repeated(400) + "x";
+        QTest::newRow("many ways, none to the end")
+            << QString::fromLatin1(manyWays) << false << QString() << QString();
     }
 
     void readTyped()
