@@ -52,6 +52,14 @@ private:
                QProcess::execute(QStringLiteral("chown"), {"-R", "65534:65534", folder}) == 0;
     }
 
+    // The two ways of putting a new catalogue in the place of an existing one.
+    static void replacingModes()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("upgrade") << "--upgrade";
+        QTest::newRow("replace") << "--replace";
+    }
+
     static Run runProgram(const QString &program, const QStringList &arguments)
     {
         QProcess tool;
@@ -543,12 +551,7 @@ private Q_SLOTS:
     // The program has the catalogue open (here: a connection of this process that has read
     // it, with the empty log such a reader leaves). Replacing the file under it would lose its
     // next save: the tool refuses, and once the program is closed its save is in the upgrade.
-    void catalogueOpenInTheProgramIsNotReplaced_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("upgrade") << "--upgrade";
-        QTest::newRow("replace") << "--replace";
-    }
+    void catalogueOpenInTheProgramIsNotReplaced_data() { replacingModes(); }
 
     void catalogueOpenInTheProgramIsNotReplaced()
     {
@@ -657,12 +660,7 @@ private Q_SLOTS:
 
     // The new file takes the old one's mode (a catalogue shared with a group stays readable to
     // it), and what a killed build left beside it is cleared away.
-    void replacementKeepsTheModeAndClearsWhatAKilledBuildLeft_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("upgrade") << "--upgrade";
-        QTest::newRow("replace") << "--replace";
-    }
+    void replacementKeepsTheModeAndClearsWhatAKilledBuildLeft_data() { replacingModes(); }
 
     void replacementKeepsTheModeAndClearsWhatAKilledBuildLeft()
     {

@@ -54,9 +54,9 @@ void makeFolder(const QString &folder)
     if (!QFileInfo(folder).isDir())
         throw CatalogueError::inFile(folder, QStringLiteral("is not a directory"));
     // A folder that was there before (made by hand, or by an earlier version) is made private
-    // too.
-    if (::chmod(native(folder).constData(), S_IRWXU) != 0)
-        failWithErrno(folder, QStringLiteral("cannot make it private"));
+    // too where it can be; one whose mode cannot change (a file system without modes) is used
+    // as it is rather than keeping the program from starting.
+    static_cast<void>(::chmod(native(folder).constData(), S_IRWXU));
 }
 
 QByteArray templateKey(const QString &settingsFile)
