@@ -30,6 +30,11 @@ QString TAppConfig::PasswordKey()
     return KeyDatabasePassword;
 }
 
+QString TAppConfig::ServerKey()
+{
+    return KeyDatabaseServer;
+}
+
 QString TAppConfig::JoinHistory(const QStringList &entries)
 {
     QString joined;

@@ -38,4 +38,6 @@ public:
     // a catalogue with a new password, writes it there.
     [[nodiscard]] static QString SystemSection();
     [[nodiscard]] static QString PasswordKey();
+    // Where a catalogue on a server is named; its folder's DatabasePassword is the server's.
+    [[nodiscard]] static QString ServerKey();
 };

@@ -120,6 +120,9 @@ if [ "$mode" = run ]; then
 fi
 
 scripts/check-tree.sh
+# PostgreSQL was installed above: a server test that cannot start its server fails here instead
+# of passing as skipped.
+export QUORVEL_REQUIRE_SERVER=1
 # A warning in our code fails the test builds, so the tree stays free of them.
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 (cd build && ctest --output-on-failure -j2)

@@ -34,6 +34,29 @@ QByteArray CataloguePassword::readFrom(const QString &iniPath)
     return password.toUtf8();
 }
 
+QByteArray CataloguePassword::storedIn(const QString &iniPath)
+{
+    try {
+        return IniFile(iniPath)
+            .readString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(), QString())
+            .toUtf8();
+    } catch (const IniFileError &) {
+        return {};
+    }
+}
+
+bool CataloguePassword::namesServer(const QString &iniPath)
+{
+    try {
+        return !IniFile(iniPath)
+                    .readString(TAppConfig::SystemSection(), TAppConfig::ServerKey(), QString())
+                    .trimmed()
+                    .isEmpty();
+    } catch (const IniFileError &) {
+        return false;
+    }
+}
+
 void CataloguePassword::writeTo(const QString &iniPath, const QByteArray &password)
 {
     try {

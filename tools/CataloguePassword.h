@@ -19,6 +19,13 @@ public:
     // file holds no password.
     [[nodiscard]] static QByteArray readFrom(const QString &iniPath);
     static void writeTo(const QString &iniPath, const QByteArray &password);
+
+    // The DatabasePassword, empty when the file or the key is missing or the file unreadable.
+    [[nodiscard]] static QByteArray storedIn(const QString &iniPath);
+
+    // True when the settings file names a catalogue on a server (DatabaseServer): its
+    // DatabasePassword is the server's, which no catalogue file may take over.
+    [[nodiscard]] static bool namesServer(const QString &iniPath);
 };
 
 } // namespace qcat

@@ -63,6 +63,16 @@ QList<CatalogueIdiom> readUserIdioms(Database &db)
     return idioms;
 }
 
+// ItemName compares as the file's NOCASE does: ASCII letters without regard to case.
+QString nameKey(QString name)
+{
+    for (QChar &c : name) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return name;
+}
+
 int readNextId(Database &db)
 {
     Statement select(db, "SELECT max(ID) FROM NextID");
@@ -181,8 +191,25 @@ CatalogueUpgrade::UserPart CatalogueUpgrade::readUserPart(const QString &dataPat
     return part;
 }
 
-Catalogue CatalogueUpgrade::merged(Catalogue bundled, const UserPart &user)
+CatalogueUpgrade::Merged CatalogueUpgrade::merged(Catalogue bundled, const UserPart &user)
 {
+    Merged result;
+    QSet<QString> userNames;
+    for (const CatalogueIdiom &idiom : user.idioms)
+        userNames.insert(nameKey(idiom.itemName));
+    const auto dropped = std::remove_if(bundled.idioms.begin(), bundled.idioms.end(),
+                                        [&](const CatalogueIdiom &idiom) {
+                                            if (idiom.userDefine) {
+                                                ++result.userRowsDropped;
+                                                return true;
+                                            }
+                                            if (!userNames.contains(nameKey(idiom.itemName)))
+                                                return false;
+                                            result.twinsDropped.append(idiom.itemName);
+                                            return true;
+                                        });
+    bundled.idioms.erase(dropped, bundled.idioms.end());
+
     QSet<int> takenIds;
     int largestId = 0;
     for (const CatalogueIdiom &idiom : std::as_const(bundled.idioms)) {
@@ -201,7 +228,8 @@ Catalogue CatalogueUpgrade::merged(Catalogue bundled, const UserPart &user)
         bundled.idioms.append(idiom);
     }
     bundled.nextId = std::max({bundled.nextId, user.nextId, largestId + 1});
-    return bundled;
+    result.catalogue = std::move(bundled);
+    return result;
 }
 
 } // namespace qcat

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qcat {
 
@@ -27,11 +28,21 @@ public:
     // Throws CatalogueError when the file cannot be read with the password.
     [[nodiscard]] static UserPart readUserPart(const QString &dataPath, const QByteArray &password);
 
-    // The bundled catalogue with the user's idioms added. Each keeps its ItemID unless a bundled
-    // idiom has it (then it takes the next free one), and is filed under the bundled category of
-    // the same path of names, or under a copy of its own category where the bundled tree has
-    // none. NextID ends above every ID and never below the old counter.
-    [[nodiscard]] static Catalogue merged(Catalogue bundled, const UserPart &user);
+    struct Merged
+    {
+        Catalogue catalogue;
+        QStringList twinsDropped; // bundled idioms left out for a user's idiom of their name
+        int userRowsDropped = 0;  // rows of the source marked as the user's own, left out
+    };
+
+    // The bundled catalogue with the user's idioms added. Names stay unique as the program keeps
+    // them (ASCII letters without regard to case): a bundled idiom of a user's idiom's name is
+    // left out, and so is a source row marked UserDefine, which is no bundled idiom. Each user
+    // idiom keeps its ItemID unless a bundled idiom has it (then it takes the next free one), and
+    // is filed under the bundled category of the same path of names, or under a copy of its own
+    // category where the bundled tree has none. NextID ends above every ID and never below the
+    // old counter.
+    [[nodiscard]] static Merged merged(Catalogue bundled, const UserPart &user);
 };
 
 } // namespace qcat

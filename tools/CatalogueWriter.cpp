@@ -3,6 +3,7 @@
 #include "data/Schema.h"
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueError.h"
+#include "tools/CatalogueFiles.h"
 #include "tools/CataloguePassword.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace qcat {
 
@@ -79,13 +81,6 @@ void fillDatabase(const QString &path, const Catalogue &catalogue, const QByteAr
     db.close();
 }
 
-// The temporary database file and the journal files SQLite may leave beside it.
-void removeWithJournals(const QString &path)
-{
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 // The existing settings file is read before anything is replaced, so that a file that cannot be
 // read stops the build while the old catalogue is still in place.
 void checkSettingsReadable(const QString &iniPath)
@@ -96,10 +91,16 @@ void checkSettingsReadable(const QString &iniPath)
                                      QStringLiteral("cannot read: %1").arg(existing.errorString()));
 }
 
-void checkTarget(const QDir &dir, const QString &dataPath, CatalogueWriter::Existing existing)
+void checkTargetIn(const QDir &dir, const QString &dataPath, CatalogueWriter::Existing existing)
 {
     if (!dir.exists())
         throw CatalogueError::inFile(dir.path(), QStringLiteral("no such directory"));
+    const QString iniPath = dir.filePath(QLatin1String(CatalogueWriter::SettingsFileName));
+    if (CataloguePassword::namesServer(iniPath))
+        throw CatalogueError::inFile(iniPath,
+                                     QStringLiteral("names a catalogue on a server "
+                                                    "(DatabaseServer), whose password it keeps: "
+                                                    "make the catalogue file in another folder"));
     if (!QFileInfo::exists(dataPath))
         return;
     if (existing == CatalogueWriter::Existing::Refuse)
@@ -109,17 +110,72 @@ void checkTarget(const QDir &dir, const QString &dataPath, CatalogueWriter::Exis
     if (QFileInfo(dataPath + QLatin1String("-wal")).size() > 0)
         throw CatalogueError::inFile(dataPath, QStringLiteral("is in use or was not closed "
                                                               "cleanly (it has a -wal file)"));
+    CatalogueLock::checkNotInUse(dataPath);
 }
 
-void moveIntoPlace(const QString &from, const QString &to, CatalogueWriter::Existing existing)
+void replaceFile(const QString &from, const QString &to)
 {
-    const bool moved = existing == CatalogueWriter::Existing::Replace
-                           ? std::rename(QFile::encodeName(from).constData(),
-                                         QFile::encodeName(to).constData()) == 0
-                           : QFile::rename(from, to);
-    if (!moved)
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw CatalogueError::inFile(to,
                                      QStringLiteral("cannot move the new catalogue into place"));
+}
+
+// A new catalogue where there was none: its password goes in after it, and a catalogue whose
+// password could not be kept is of no use.
+void placeNew(const QString &from, const QString &dataPath, const QString &iniPath,
+              const QByteArray &password)
+{
+    if (!QFile::rename(from, dataPath)) // never over a file that appeared meanwhile
+        throw CatalogueError::inFile(dataPath,
+                                     QStringLiteral("cannot move the new catalogue into place"));
+    try {
+        CataloguePassword::writeTo(iniPath, password);
+    } catch (...) {
+        QFile::remove(dataPath);
+        throw;
+    }
+}
+
+// Over the old catalogue under a new password. The old file stays linked under another name
+// until the password is written (the settings file is replaced whole or not at all), so that a
+// settings file that cannot be written puts the old catalogue back beside its old password.
+void placeOverWithNewPassword(const QString &from, const QString &dataPath, const QString &iniPath,
+                              const QByteArray &password)
+{
+    const QFileInfo settings(iniPath);
+    if (settings.exists() && !settings.isWritable())
+        throw CatalogueError::inFile(iniPath, QStringLiteral("cannot write the new password "
+                                                             "into it: permission denied"));
+    const QString kept = QFileInfo(dataPath).dir().filePath(QStringLiteral(".vestri.dat.replaced"));
+    QFile::remove(kept);
+    if (::link(QFile::encodeName(dataPath).constData(), QFile::encodeName(kept).constData()) != 0)
+        throw CatalogueError::inFile(dataPath, QStringLiteral("cannot keep the old catalogue "
+                                                              "until the new one is in place"));
+    try {
+        replaceFile(from, dataPath);
+        CataloguePassword::writeTo(iniPath, password);
+    } catch (...) {
+        std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(dataPath).constData());
+        throw;
+    }
+    QFile::remove(kept);
+}
+
+// The old catalogue is locked against every other process from the last check to the rename,
+// so that no program opens it in between and saves into a file about to be replaced.
+void moveIntoPlace(const QString &from, const QString &dataPath, const QString &iniPath,
+                   const QByteArray &password)
+{
+    if (!QFileInfo::exists(dataPath)) {
+        placeNew(from, dataPath, iniPath, password);
+        return;
+    }
+    CatalogueFiles::setMode(from, CatalogueFiles::modeOf(dataPath));
+    const CatalogueLock lock(dataPath);
+    if (CataloguePassword::storedIn(iniPath) == password)
+        replaceFile(from, dataPath);
+    else
+        placeOverWithNewPassword(from, dataPath, iniPath, password);
 }
 
 } // namespace
@@ -130,7 +186,9 @@ void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory
     const QDir dir(directory);
     const QString dataPath = dir.filePath(QLatin1String(DataFileName));
     const QString iniPath = dir.filePath(QLatin1String(SettingsFileName));
-    checkTarget(dir, dataPath, existing);
+    checkTargetIn(dir, dataPath, existing);
+    const FolderLock folderLock(directory);
+    CatalogueFiles::removeLeftovers(directory, QLatin1String(TemporaryPattern));
 
     QTemporaryFile temporary(dir.filePath(QStringLiteral(".vestri.dat.XXXXXX")));
     if (!temporary.open())
@@ -142,20 +200,20 @@ void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory
     try {
         fillDatabase(temporaryPath, catalogue, password);
         checkSettingsReadable(iniPath);
-        moveIntoPlace(temporaryPath, dataPath, existing);
-        try {
-            CataloguePassword::writeTo(iniPath, password);
-        } catch (...) {
-            QFile::remove(dataPath); // a catalogue whose password is nowhere is of no use
-            throw;
-        }
+        moveIntoPlace(temporaryPath, dataPath, iniPath, password);
         // The file holds the key in the clear: only its owner may read it.
         if (newSettingsFile)
             QFile::setPermissions(iniPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
-        removeWithJournals(temporaryPath);
+        CatalogueFiles::removeWithJournals(temporaryPath);
         throw;
     }
+}
+
+void CatalogueWriter::checkTarget(const QString &directory, Existing existing)
+{
+    const QDir dir(directory);
+    checkTargetIn(dir, dir.filePath(QLatin1String(DataFileName)), existing);
 }
 
 } // namespace qcat

@@ -2,6 +2,7 @@
 
 #include "data/Schema.h"
 #include "platform/db/PgEngine.h"
+#include "platform/db/PgResult.h"
 #include "tools/CatalogueError.h"
 
 #include <libpq-fe.h>
@@ -26,16 +27,8 @@ struct ConnectionCloser
 };
 using ServerConnection = std::unique_ptr<PGconn, ConnectionCloser>;
 
-struct ResultClearer
-{
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-using ServerResult = std::unique_ptr<PGresult, ResultClearer>;
-
-QString serverMessage(PGconn *connection)
-{
-    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-}
+using ServerResult = qdb::PgResult;
+using qdb::pgMessage;
 
 // A password in the string would sit in the command line and the shell's history.
 void refusePassword(const QString &conninfo)
@@ -48,9 +41,8 @@ void refusePassword(const QString &conninfo)
 void execute(PGconn *connection, const QByteArray &sql)
 {
     const ServerResult result(PQexec(connection, sql.constData()));
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fail(serverMessage(connection));
+    if (!qdb::pgSucceeded(result.get()))
+        fail(pgMessage(connection));
 }
 
 void refuseExistingCatalogue(PGconn *connection)
@@ -60,7 +52,7 @@ void refuseExistingCatalogue(PGconn *connection)
                                                  "lower(table_name) IN "
                                                  "('itemtype', 'item', 'nextid', 'itemreading')"));
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        fail(serverMessage(connection));
+        fail(pgMessage(connection));
     if (QByteArray(PQgetvalue(result.get(), 0, 0)) != "0")
         fail(QStringLiteral("the database already holds a catalogue; load into an empty one"));
 }
@@ -74,7 +66,7 @@ public:
     {
         const ServerResult prepared(PQprepare(connection, name, sql, columns, nullptr));
         if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            fail(serverMessage(connection));
+            fail(pgMessage(connection));
     }
 
     void insert(const std::vector<std::optional<QByteArray>> &values)
@@ -86,7 +78,7 @@ public:
         const ServerResult result(
             PQexecPrepared(m_connection, m_name, m_columns, texts.data(), nullptr, nullptr, 0));
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            fail(serverMessage(m_connection));
+            fail(pgMessage(m_connection));
     }
 
 private:
@@ -156,7 +148,7 @@ bool ServerCatalogueWriter::write(const Catalogue &catalogue, const QString &con
     refusePassword(conninfo);
     const ServerConnection connection(PQconnectdb(conninfo.toUtf8().constData()));
     if (PQstatus(connection.get()) != CONNECTION_OK)
-        fail(QStringLiteral("cannot connect: %1").arg(serverMessage(connection.get())));
+        fail(QStringLiteral("cannot connect: %1").arg(pgMessage(connection.get())));
     execute(connection.get(), "SET client_encoding TO 'UTF8'");
     // Nothing is committed until every row is in: a failure ends the connection, and with it
     // the transaction.

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qdb {
@@ -91,13 +92,8 @@ QString bracketName(const QString &bracketed, const QHash<QString, QString> &nam
     const auto known = names.constFind(name.toLower());
     if (known != names.constEnd())
         return quotedName(*known);
-    for (const QChar c : name) {
-        if (!isWordChar(c))
-            return QLatin1Char('"') +
-                   QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                   QLatin1Char('"');
-    }
-    return name;
+    const bool bare = std::all_of(name.cbegin(), name.cend(), isWordChar);
+    return bare ? name : quotedName(name);
 }
 
 class Rewriter
@@ -116,6 +112,7 @@ public:
                 endOfStatement();
                 break;
             }
+            trackTable(token);
             if (token.kind == Token::BracketName) {
                 m_out += bracketName(token.text, m_rules.names);
             } else if (token.kind != Token::Word) {
@@ -126,6 +123,7 @@ public:
                 m_out += nameOf(token.text);
             }
         }
+        endOrderBy();
         return m_out;
     }
 
@@ -161,14 +159,70 @@ private:
             throw Error(QStringLiteral("Only one statement can run at a time"));
     }
 
+    // The one table a statement reads, at the top level: the name after FROM, unless a join or
+    // a second table follows.
+    void trackTable(const Token &token)
+    {
+        if (isSymbol(token, QLatin1StringView("(")))
+            ++m_depth;
+        else if (isSymbol(token, QLatin1StringView(")")))
+            --m_depth;
+        if (m_depth != 0 || token.kind == Token::Space)
+            return;
+        if (m_tableFollows) {
+            m_tableFollows = false;
+            m_table = unquoted(token).toLower();
+        } else if (isWord(token, QLatin1StringView("FROM"))) {
+            m_tableFollows = true;
+        } else if (isWord(token, QLatin1StringView("JOIN")) ||
+                   (isSymbol(token, QLatin1StringView(",")) && !m_table.isEmpty() &&
+                    !m_inOrderBy)) {
+            m_table.clear();
+        }
+    }
+
+    static QString unquoted(const Token &token)
+    {
+        if (token.kind == Token::QuotedName || token.kind == Token::BracketName)
+            return token.text.mid(1, token.text.size() - 2);
+        return token.kind == Token::Word ? token.text : QString();
+    }
+
+    // Ties are sorted by the table's key, in the direction of the last term.
+    void endOrderBy()
+    {
+        if (!m_inOrderBy || m_orderDepth != 0)
+            return;
+        m_inOrderBy = false;
+        const auto key = m_rules.rowKeys.constFind(m_table);
+        if (key == m_rules.rowKeys.constEnd())
+            return;
+        qsizetype end = m_out.size();
+        while (end > 0 && m_out[end - 1].isSpace())
+            --end;
+        m_out.insert(end, QStringLiteral(", ") + quotedName(*key) +
+                              (m_descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    }
+
     void trackClause(const Token &token)
     {
-        if (isWord(token, QLatin1StringView("BY")) && m_lastWordWasOrder)
+        if (m_inOrderBy && m_depth == m_orderDepth) {
+            if (isWord(token, QLatin1StringView("DESC")))
+                m_descending = true;
+            else if (isWord(token, QLatin1StringView("ASC")) ||
+                     isSymbol(token, QLatin1StringView(",")))
+                m_descending = false;
+        }
+        if (isWord(token, QLatin1StringView("BY")) && m_lastWordWasOrder) {
             m_inOrderBy = true;
-        else if (isSymbol(token, QLatin1StringView(")")) ||
-                 isWord(token, QLatin1StringView("LIMIT")) ||
-                 isWord(token, QLatin1StringView("OFFSET")))
+            m_orderDepth = m_depth;
+            m_descending = false;
+        } else if (isWord(token, QLatin1StringView("LIMIT")) ||
+                   isWord(token, QLatin1StringView("OFFSET"))) {
+            endOrderBy();
+        } else if (isSymbol(token, QLatin1StringView(")"))) {
             m_inOrderBy = false;
+        }
         if (token.kind != Token::Space)
             m_lastWordWasOrder = isWord(token, QLatin1StringView("ORDER"));
         // "SET a = 'x'" assigns: only the conditions after WHERE compare.
@@ -298,6 +352,11 @@ private:
     QString m_out;
     size_t m_at = 0;
     bool m_inOrderBy = false;
+    int m_orderDepth = 0;
+    bool m_descending = false;
+    int m_depth = 0; // parentheses open
+    bool m_tableFollows = false;
+    QString m_table; // the one table read at the top level, lower case; empty for none
     bool m_lastWordWasOrder = false;
     bool m_inAssignments = false;
 };

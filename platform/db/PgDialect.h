@@ -19,6 +19,10 @@ struct PgDialectRules
     // Columns compared without regard to ASCII case (lower-case names), as the file's NOCASE
     // columns are: their "=" and their order fold the case, and the indexes are on that form.
     QSet<QString> caseBlindColumns;
+    // Each table's key column (by the table's lower-case name) as the server spells it. The file
+    // gives rows that tie in the order they hold in the index it reads, that is by row ID, the
+    // key; a statement on one table sorted by other columns is sorted by the key last.
+    QHash<QString, QString> rowKeys;
     MatchRegexFunction matchRegex = nullptr;
 };
 
@@ -30,6 +34,8 @@ struct PgDialectRules
 //  - "a MATCH 'p'" becomes a regular expression test from rules.matchRegex, or FALSE when
 //    nothing can match or the expression would be too long;
 //  - "unlikely(x)", a planner hint of SQLite, becomes "(x)";
+//  - the ORDER BY of a statement on one table with a key in rules.rowKeys ends with that key,
+//    in the direction of the last term, as SQLite reads the ties from an index;
 //  - a name of the catalogue, bare or in brackets, is quoted as the server spells it; another
 //    name in brackets becomes the bare name.
 // Throws qdb::Error for a text that holds more than one statement, and for a MATCH without rules.

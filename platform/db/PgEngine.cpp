@@ -1,9 +1,13 @@
 #include "platform/db/PgEngine.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgResult.h"
 #include "platform/db/StoredRow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSet>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <libpq-fe.h>
 
 namespace qdb {
@@ -24,29 +28,21 @@ constexpr Oid NumericOid = 1700;
 // the file's busy timeout does.
 const char *const SessionSetup = "SET standard_conforming_strings = on; SET lock_timeout = '5s'";
 const char *const CursorName = "quorvel_rows";
+// How long a list read part way keeps its reader's transaction open.
+constexpr int HoldAfterMs = 2000;
 
-struct ResultClearer
-{
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultClearer>;
-
-QString messageOf(pg_conn *connection)
-{
-    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-}
+using Result = PgResult;
 
 bool succeeded(const Result &result)
 {
-    const ExecStatusType status = PQresultStatus(result.get());
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    return pgSucceeded(result.get());
 }
 
 Result run(pg_conn *connection, const QByteArray &sql)
 {
     Result result(PQexec(connection, sql.constData()));
     if (!succeeded(result))
-        throw Error(messageOf(connection));
+        throw Error(pgMessage(connection));
     return result;
 }
 
@@ -119,7 +115,13 @@ CellValue cellOf(const PGresult *result, int row, int column)
 }
 
 // A cursor in a read-only REPEATABLE READ transaction of its own reader: opening it begins the
-// transaction, declares the cursor and fetches the first rows in one round trip.
+// transaction, declares the cursor and fetches the first rows in one round trip. A list that
+// ends in the first rows lets go of the transaction at once. A longer one, left part way read
+// (a list on the screen), would hold its transaction open for as long as it lives: the server's
+// vacuum could not clean up behind it, and an idle_in_transaction_session_timeout would end its
+// session. So after a moment the cursor, declared WITH HOLD, is committed: the server keeps the
+// rest of the rows as the snapshot saw them, and the transaction ends. The commit is sent in
+// the background where an event loop runs; a fetch meanwhile waits for it.
 class PgCursor : public Cursor
 {
 public:
@@ -127,11 +129,15 @@ public:
         : m_reader(std::move(reader))
     {
         const QByteArray open = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; DECLARE " +
-                                QByteArray(CursorName) + " NO SCROLL CURSOR FOR " +
+                                QByteArray(CursorName) + " NO SCROLL CURSOR WITH HOLD FOR " +
                                 statementText(m_reader->engine().dialect(sql)) + "; FETCH " +
                                 QByteArray::number(RowsPerFetch) + " FROM " + CursorName;
         takeBatch(PQexec(m_reader->get(), open.constData()));
         readColumns();
+        if (PQntuples(m_batch.get()) < RowsPerFetch)
+            finish();
+        else
+            scheduleHold();
     }
 
     ~PgCursor() override { finish(); }
@@ -140,27 +146,27 @@ public:
 
     bool fetch(StoredRow &row) override
     {
-        if (!m_reader)
+        if (m_row == PQntuples(m_batch.get()) && !fetchBatch())
             return false;
-        if (m_row == PQntuples(m_batch.get())) {
-            if (m_row < RowsPerFetch) {
-                finish();
-                return false;
-            }
-            const QByteArray next =
-                "FETCH " + QByteArray::number(RowsPerFetch) + " FROM " + CursorName;
-            takeBatch(PQexec(m_reader->get(), next.constData()));
-            if (PQntuples(m_batch.get()) == 0) {
-                finish();
-                return false;
-            }
-        }
         readRow(row);
         ++m_row;
         return true;
     }
 
 private:
+    bool fetchBatch()
+    {
+        if (!m_reader)
+            return false;
+        awaitHold();
+        const QByteArray next = "FETCH " + QByteArray::number(RowsPerFetch) + " FROM " + CursorName;
+        takeBatch(PQexec(m_reader->get(), next.constData()));
+        const int rows = PQntuples(m_batch.get());
+        if (rows < RowsPerFetch)
+            finish();
+        return rows > 0;
+    }
+
     void takeBatch(PGresult *result)
     {
         m_batch.reset(result);
@@ -192,12 +198,53 @@ private:
         row.assign(m_cells.data(), int(m_cells.size()));
     }
 
-    // Ends the reader's transaction, which closes the server's cursor, and hands the reader back.
+    // Without an event loop (a tool, a test without one) the transaction lasts as the list does.
+    void scheduleHold()
+    {
+        if (!QAbstractEventDispatcher::instance())
+            return;
+        m_holdTimer = std::make_unique<QTimer>();
+        m_holdTimer->setSingleShot(true);
+        QObject::connect(m_holdTimer.get(), &QTimer::timeout, [this] { startHold(); });
+        m_holdTimer->start(HoldAfterMs);
+    }
+
+    void startHold()
+    {
+        pg_conn *session = m_reader ? m_reader->get() : nullptr;
+        if (!session || PQsendQuery(session, "COMMIT") == 0)
+            return;
+        m_holding = true;
+        m_notifier = std::make_unique<QSocketNotifier>(PQsocket(session), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this, session] {
+            if (PQconsumeInput(session) == 0 || PQisBusy(session) == 0)
+                awaitHold();
+        });
+    }
+
+    // A commit that failed took the cursor with it: the next fetch says why.
+    void awaitHold()
+    {
+        if (!m_holding)
+            return;
+        m_holding = false;
+        m_notifier.release()->deleteLater(); // it may be the one calling
+        while (PGresult *result = PQgetResult(m_reader->get()))
+            PQclear(result);
+    }
+
+    // Ends the reader's transaction, or closes the cursor it held past it, and hands the reader
+    // back.
     void finish()
     {
         if (!m_reader)
             return;
-        PQclear(PQexec(m_reader->get(), "ROLLBACK"));
+        m_holdTimer.reset();
+        awaitHold();
+        const QByteArray end = PQtransactionStatus(m_reader->get()) != PQTRANS_IDLE
+                                   ? QByteArray("ROLLBACK")
+                                   : "CLOSE " + QByteArray(CursorName);
+        PQclear(PQexec(m_reader->get(), end.constData()));
         m_reader.reset();
     }
 
@@ -206,6 +253,9 @@ private:
     int m_row = 0;
     std::vector<ColumnInfo> m_columns;
     std::vector<CellValue> m_cells; // the row being copied
+    std::unique_ptr<QTimer> m_holdTimer;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_holding = false; // the COMMIT that keeps the rows is under way
 };
 
 } // namespace
@@ -241,7 +291,7 @@ std::unique_ptr<PgSession> PgSession::connect(const QByteArray &conninfo,
 
 QString PgSession::lastError() const
 {
-    return messageOf(m_connection);
+    return pgMessage(m_connection);
 }
 
 // A server that shuts down sends its reason, then closes: the first read takes the message, the
@@ -264,14 +314,39 @@ PgReaderLease::~PgReaderLease()
     m_engine->returnReader(std::move(m_session));
 }
 
+namespace {
+
+// The password of a URI ("postgresql://user:password@host/db") as libpq reads it: after the
+// first ":" of what comes before an "@" that no "/" precedes.
+QString uriPassword(const QString &conninfo)
+{
+    const qsizetype scheme = conninfo.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return {};
+    const qsizetype start = scheme + 3;
+    qsizetype end = start;
+    while (end < conninfo.size() && conninfo[end] != QLatin1Char('@') &&
+           conninfo[end] != QLatin1Char('/'))
+        ++end;
+    if (end == conninfo.size() || conninfo[end] != QLatin1Char('@'))
+        return {};
+    const qsizetype colon = conninfo.indexOf(QLatin1Char(':'), start);
+    return colon >= 0 && colon < end ? conninfo.mid(colon + 1, end - colon - 1) : QString();
+}
+
+} // namespace
+
+// libpq quotes a URI it cannot read, or the part of it that is wrong, password and all.
 QString serverConnInfoProblem(const QString &conninfo)
 {
     char *error = nullptr;
     PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
     if (!options) {
-        const QString why =
-            error ? QString::fromUtf8(error).trimmed() : QStringLiteral("no memory");
+        QString why = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("no memory");
         PQfreemem(error);
+        const QString password = uriPassword(conninfo);
+        if (!password.isEmpty())
+            why.replace(password, QStringLiteral("****"));
         return QStringLiteral("bad connection string: %1").arg(why);
     }
     bool hasPassword = false;
@@ -305,15 +380,21 @@ std::shared_ptr<PgEngine> PgEngine::open(const QString &conninfo, const QString 
 }
 
 // The catalogue's tables and columns as the server spells them, and the columns declared
-// case-blind (the "nocase" domain).
+// case-blind (the "nocase" domain), and each table's one-column primary key, which stands for the
+// file's row ID in the order of ties. Only the catalogue's own tables count: a database may hold
+// other applications' tables, whose names must not change what the program's statements say;
+// and a column named like an SQL word would turn that word into a name wherever it stands.
 void PgEngine::readCatalogueRules()
 {
     const Result columns =
         run(m_writer->get(),
-            "SELECT c.relname, a.attname, t.typname FROM pg_class c JOIN pg_attribute a ON "
+            "SELECT c.relname, a.attname, t.typname, EXISTS (SELECT 1 FROM pg_index i WHERE "
+            "i.indrelid = c.oid AND i.indisprimary AND i.indnatts = 1 AND i.indkey[0] = "
+            "a.attnum) FROM pg_class c JOIN pg_attribute a ON "
             "a.attrelid = c.oid JOIN pg_type t ON t.oid = a.atttypid WHERE c.relkind = 'r' AND "
             "c.relnamespace = current_schema()::regnamespace AND a.attnum > 0 AND "
-            "NOT a.attisdropped");
+            "NOT a.attisdropped AND lower(c.relname) IN ('itemtype', 'item', 'nextid', "
+            "'itemreading') AND lower(a.attname) NOT IN (SELECT word FROM pg_get_keywords())");
     QSet<QString> tables;
     for (int row = 0; row < PQntuples(columns.get()); ++row) {
         const QString table = QString::fromUtf8(PQgetvalue(columns.get(), row, 0));
@@ -323,6 +404,8 @@ void PgEngine::readCatalogueRules()
         m_rules.names.insert(column.toLower(), column);
         if (QByteArrayView(PQgetvalue(columns.get(), row, 2)) == "nocase")
             m_rules.caseBlindColumns.insert(column.toLower());
+        if (QByteArrayView(PQgetvalue(columns.get(), row, 3)) == "t")
+            m_rules.rowKeys.insert(table.toLower(), column);
     }
     for (const char *needed : {"itemtype", "item", "nextid"}) {
         if (!tables.contains(QLatin1String(needed)))
@@ -398,7 +481,7 @@ int PgEngine::execute(const QString &sql)
         run(writer, "SAVEPOINT quorvel_statement");
     const Result result(PQexec(writer, text.constData()));
     if (!succeeded(result)) {
-        const QString message = messageOf(writer);
+        const QString message = pgMessage(writer);
         if (guarded)
             PQclear(PQexec(writer, "ROLLBACK TO SAVEPOINT quorvel_statement"));
         throw Error(message);

@@ -31,7 +31,8 @@ std::unique_ptr<PgTestServer> &serverSlot()
 }
 
 // One server for the whole test program, stopped while the application object still stands.
-// Where none can be started, the program says why and ends as skipped.
+// Where none can be started, the program says why and ends as skipped, or as failed where a
+// server is required.
 PgTestServer &sharedServer()
 {
     std::unique_ptr<PgTestServer> &server = serverSlot();
@@ -39,10 +40,10 @@ PgTestServer &sharedServer()
         server = std::make_unique<PgTestServer>();
         qAddPostRoutine([] { serverSlot().reset(); });
         if (!server->isRunning()) {
-            std::printf("SKIP: no PostgreSQL server could be started: %s\n",
-                        qPrintable(server->whyNot()));
+            std::printf("%s: no PostgreSQL server could be started: %s\n",
+                        PgTestServer::isRequired() ? "FAIL" : "SKIP", qPrintable(server->whyNot()));
             std::fflush(stdout);
-            std::_Exit(SkippedExitCode);
+            std::_Exit(PgTestServer::isRequired() ? EXIT_FAILURE : SkippedExitCode);
         }
     }
     return *server;

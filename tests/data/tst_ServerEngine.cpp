@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ResultSet.h"
+#include "platform/db/StoredRow.h"
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestAppContext.h"
 #include "tests/support/TestCatalogue.h"
@@ -108,6 +109,15 @@ public:
         query.SQL().append(sql);
         return query.ExecSQL();
     }
+    // The first column of the first row, as an integer.
+    int value(const QString &sql)
+    {
+        qdb::Query query(&m_connection);
+        query.SQL().append(sql);
+        query.Open();
+        qdb::StoredRow row;
+        return query.FetchRow(row) ? row.value(0, qdb::ColumnKind::Integer).toInt() : -1;
+    }
 
 private:
     qdb::Connection m_connection;
@@ -177,9 +187,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_server = std::make_unique<PgTestServer>();
-        if (!m_server->isRunning())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") +
-                             m_server->whyNot()));
+        QUORVEL_NEED_TEST_SERVER(*m_server);
         QVERIFY(build(Engine::File, searchCatalogue(), m_fileSearches.path()));
         QVERIFY(build(Engine::Server, searchCatalogue(), m_serverSearches.path()));
     }
@@ -193,8 +201,11 @@ private Q_SLOTS:
     void searchesGiveTheRowsOfTheFile_data();
     void searchesGiveTheRowsOfTheFile();
     void findsANameWithoutRegardToCase();
+    void databaseSharedWithOtherApplications();
+    void tiesComeInTheOrderOfTheFile();
     void partlyReadListKeepsItsSnapshot_data() { engines(); }
     void partlyReadListKeepsItsSnapshot();
+    void partlyReadListLetsGoOfItsTransaction();
     void rowChangedElsewhereFailsTheSave_data();
     void rowChangedElsewhereFailsTheSave();
     void saveIsAllOrNothing_data() { engines(); }
@@ -283,6 +294,56 @@ void tst_ServerEngine::findsANameWithoutRegardToCase()
     }
 }
 
+// Another application's table in the same database, with a column named like an SQL word and
+// columns that differ from the catalogue's only in case: the program's statements mean what
+// they meant.
+void tst_ServerEngine::databaseSharedWithOtherApplications()
+{
+    QTemporaryDir dir;
+    QVERIFY(build(Engine::Server, searchCatalogue(), dir.path()));
+    open(dir.path());
+    OtherUser(AppContext->Connection->ADOConnection->connectionString())
+        .exec(QStringLiteral("create table \"Orders\" (\"from\" integer, \"select\" integer, "
+                             "\"itemname\" text, \"ITEMPY\" text, \"typeid\" text)"));
+    const QList<std::pair<Search, QString>> searches = {
+        {Search::ByName, QStringLiteral("一")},     {Search::ByPinyin, QStringLiteral("yi")},
+        {Search::ByPinyin, QStringLiteral("xian")}, {Search::ByMeaning, QStringLiteral("解释")},
+        {Search::ByCategory, QStringLiteral("31")}, {Search::UserDictionary, QString()}};
+    for (const auto &[kind, typed] : searches) {
+        const QList<int> onFile = search(m_fileSearches.path(), kind, typed);
+        QVERIFY(!onFile.isEmpty());
+        QCOMPARE(search(dir.path(), kind, typed), onFile);
+    }
+    QCOMPARE(TVestriSys().FindItemID(QStringLiteral("abc成语")), 104);
+}
+
+// Idioms of one pinyin, stored out of ItemID order: the file gives them by ItemID (the order of
+// its index), and so must the server, whatever order it stored them in.
+void tst_ServerEngine::tiesComeInTheOrderOfTheFile()
+{
+    qcat::Catalogue catalogue = searchCatalogue();
+    for (const int id : {205, 201, 209, 203}) {
+        qcat::CatalogueIdiom idiom;
+        idiom.itemId = id;
+        idiom.typeId = 31;
+        idiom.itemName = QStringLiteral("同音%1").arg(id);
+        idiom.itemPY = QStringLiteral("tong yin ci");
+        catalogue.idioms.append(idiom);
+    }
+    catalogue.nextId = 210;
+    QTemporaryDir onFile;
+    QTemporaryDir onServer;
+    QVERIFY(build(Engine::File, catalogue, onFile.path()));
+    QVERIFY(build(Engine::Server, catalogue, onServer.path()));
+    for (const auto &[kind, typed] : {std::pair{Search::ByPinyin, QStringLiteral("tong yin")},
+                                      std::pair{Search::ByName, QStringLiteral("同音")},
+                                      std::pair{Search::ByCategory, QStringLiteral("31")}}) {
+        const QList<int> fileRows = search(onFile.path(), kind, typed);
+        QVERIFY(fileRows.contains(209));
+        QCOMPARE(search(onServer.path(), kind, typed), fileRows);
+    }
+}
+
 // Another user deletes a row and draws an ID while the first packet of a long list is shown:
 // the list still reads as it was, and this program's own save goes through meanwhile.
 void tst_ServerEngine::partlyReadListKeepsItsSnapshot()
@@ -308,6 +369,31 @@ void tst_ServerEngine::partlyReadListKeepsItsSnapshot()
     QVERIFY(list->Locate(Column::ItemID, 200));
     TVestriSys again;
     QCOMPARE(idsOf(again.GetItems()).size(), 249);
+}
+
+// A list read part way and left on the screen holds a transaction open on the server (which
+// keeps vacuum from cleaning up behind it) only for a moment: then the server keeps the rest of
+// its rows and the transaction ends, and the list still reads as its snapshot saw it.
+void tst_ServerEngine::partlyReadListLetsGoOfItsTransaction()
+{
+    QTemporaryDir dir;
+    QVERIFY(build(Engine::Server, TestCatalogue::generated(250), dir.path()));
+    open(dir.path());
+    const ResultSetPtr list = TVestriSys().GetItems();
+    QVERIFY(list);
+    QVERIFY(list->CanFetchMore());
+    OtherUser other(AppContext->Connection->ADOConnection->connectionString());
+    const QString openTransactions =
+        QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                       "current_database() and state like 'idle in transaction%'");
+    QCOMPARE(other.value(openTransactions), 1);
+    QCOMPARE(other.exec(QStringLiteral("delete from Item where ItemID = 200")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(other.value(openTransactions), 0, 10000);
+
+    list->FetchAll();
+    QCOMPARE(list->VisibleCount(), 250);
+    QVERIFY(list->Locate(Column::ItemID, 200));
+    QCOMPARE(other.value(openTransactions), 0);
 }
 
 void tst_ServerEngine::rowChangedElsewhereFailsTheSave_data()
@@ -398,6 +484,13 @@ void tst_ServerEngine::refusedConnections_data()
                                        << QStringLiteral("holds a password");
     QTest::newRow("not a connection string")
         << QStringLiteral("host='") << QStringLiteral("bad connection string");
+    // libpq quotes a URI it cannot read, or its wrong part.
+    QTest::newRow("unreadable URI with a password")
+        << QStringLiteral("postgresql://quorvel:secret@[::1/x")
+        << QStringLiteral("bad connection string");
+    QTest::newRow("URI whose password has a bad escape")
+        << QStringLiteral("postgresql://quorvel:secret%zz@localhost/x")
+        << QStringLiteral("bad connection string");
     QTest::newRow("no such database")
         << QStringLiteral("missing") << QStringLiteral("Cannot reach the catalogue server");
     QTest::newRow("no catalogue") << QStringLiteral("postgres")

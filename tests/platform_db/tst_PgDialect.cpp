@@ -106,6 +106,48 @@ private Q_SLOTS:
                                 "and Other = 1 order by lower((\"ItemPY\") COLLATE \"C\")"));
     }
 
+    // Rows that tie on the order come from the file in the order of its index, by row ID: a
+    // statement on one table ends its order with the table's key, in the last term's direction.
+    void sortsTiesByTheKey_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("server");
+        const QString foldPY = QStringLiteral("lower((ItemPY) COLLATE \"C\")");
+        QTest::newRow("ascending") << "select * from Item WHERE ItemID IN (3,1) ORDER BY ItemPY ASC"
+                                   << "select * from Item WHERE ItemID IN (3,1) ORDER BY " +
+                                          foldPY + " ASC, \"ItemID\" ASC";
+        QTest::newRow("descending") << "SELECT * FROM ItemType ORDER BY OrderID DESC "
+                                    << "SELECT * FROM ItemType ORDER BY OrderID DESC, \"TypeID\" "
+                                       "DESC ";
+        QTest::newRow("direction of the last term")
+            << "select * from [Item] order by TypeID desc, ItemPY limit 5"
+            << "select * from Item order by TypeID desc, " + foldPY + ", \"ItemID\" ASC limit 5";
+        QTest::newRow("no order") << "select * from Item where ItemPY = 'a'"
+                                  << "select * from Item where " + foldPY +
+                                         " = lower('a' COLLATE \"C\")";
+        QTest::newRow("table without a key") << "select * from NextID order by ID"
+                                             << "select * from NextID order by ID";
+        QTest::newRow("join") << "select * from Item i join ItemReading r on r.ItemID = i.ItemID "
+                                 "order by ItemID"
+                              << "select * from Item i join ItemReading r on r.ItemID = i.ItemID "
+                                 "order by ItemID";
+        QTest::newRow("two tables") << "select * from Item, ItemType order by OrderID"
+                                    << "select * from Item, ItemType order by OrderID";
+        QTest::newRow("order inside a subquery")
+            << "select * from (select * from Item order by OrderID) s"
+            << "select * from (select * from Item order by OrderID) s";
+    }
+
+    void sortsTiesByTheKey()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, server);
+        qdb::PgDialectRules rules = catalogueRules();
+        rules.rowKeys = {{QStringLiteral("item"), QStringLiteral("ItemID")},
+                         {QStringLiteral("itemtype"), QStringLiteral("TypeID")}};
+        QCOMPARE(qdb::toPostgresDialect(jet, rules), server);
+    }
+
     void refuses_data()
     {
         QTest::addColumn<QString>("jet");

@@ -14,9 +14,7 @@ private Q_SLOTS:
     void twoProcessesSaveAtOnce()
     {
         PgTestServer server;
-        if (!server.isRunning())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") +
-                             server.whyNot()));
+        QUORVEL_NEED_TEST_SERVER(server);
         QVERIFY2(server.createDatabase(QStringLiteral("soak")), qPrintable(server.whyNot()));
         QProcess soak;
         soak.setProcessChannelMode(QProcess::MergedChannels);

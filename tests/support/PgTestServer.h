@@ -31,6 +31,10 @@ public:
 
     static constexpr char SuperUser[] = "quorvel";
 
+    // Set where PostgreSQL is installed for the tests (QUORVEL_REQUIRE_SERVER, as CI does): there
+    // a server that cannot start fails the test instead of skipping it.
+    static bool isRequired() { return qEnvironmentVariableIsSet("QUORVEL_REQUIRE_SERVER"); }
+
 private:
     bool initCluster();
     bool run(const QString &program, const QStringList &arguments);
@@ -43,3 +47,16 @@ private:
     bool m_running = false;
     QString m_whyNot;
 };
+
+// In a test function: ends it where the server did not start, skipped, or failed where a server
+// is required.
+#define QUORVEL_NEED_TEST_SERVER(server)                                                           \
+    do {                                                                                           \
+        if (!(server).isRunning()) {                                                               \
+            const QString quorvelWhyNot =                                                          \
+                QStringLiteral("no PostgreSQL server could be started: ") + (server).whyNot();     \
+            if (PgTestServer::isRequired())                                                        \
+                QFAIL(qPrintable(quorvelWhyNot));                                                  \
+            QSKIP(qPrintable(quorvelWhyNot));                                                      \
+        }                                                                                          \
+    } while (false)

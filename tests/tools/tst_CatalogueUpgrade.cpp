@@ -161,7 +161,7 @@ private Q_SLOTS:
         part.nextId = oldNextId;
 
         const Catalogue bundled = bundledCatalogue();
-        const Catalogue result = CatalogueUpgrade::merged(bundled, part);
+        const Catalogue result = CatalogueUpgrade::merged(bundled, part).catalogue;
 
         // The bundled part comes first, unchanged; the user's idioms and categories follow.
         QStringList idiomRows;
@@ -181,6 +181,64 @@ private Q_SLOTS:
         QCOMPARE(result.nextId, nextId);
     }
 
+    // Names stay unique as the program keeps them: the user's row wins over a bundled twin, and
+    // a source row marked as the user's own ("name ItemID 1") never comes in as bundled.
+    void userNamesStayUnique_data()
+    {
+        QTest::addColumn<QStringList>("user");
+        QTest::addColumn<QStringList>("moreSource");
+        QTest::addColumn<QStringList>("idioms");
+        QTest::addColumn<QStringList>("twins");
+        QTest::addColumn<int>("userRowsDropped");
+
+        QTest::newRow("user's idiom keeps its row and the ID the twin had")
+            << QStringList{"一言为定 2 5"} << QStringList{}
+            << QStringList{"一心一意 1 2", "高山流水 3 4", "一言为定 2 2"}
+            << QStringList{"一言为定"} << 0;
+        QTest::newRow("names that differ in ASCII case only are twins")
+            << QStringList{"ok了 10 5"} << QStringList{"OK了 4 0"}
+            << QStringList{"一心一意 1 2", "一言为定 2 2", "高山流水 3 4", "ok了 10 2"}
+            << QStringList{"OK了"} << 0;
+        QTest::newRow("other letters keep their case apart")
+            << QStringList{"ä了 10 5"} << QStringList{"Ä了 4 0"}
+            << QStringList{"一心一意 1 2", "一言为定 2 2", "高山流水 3 4", "Ä了 4 2", "ä了 10 2"}
+            << QStringList{} << 0;
+        QTest::newRow("source row marked as the user's")
+            << QStringList{} << QStringList{"自创 4 1"}
+            << QStringList{"一心一意 1 2", "一言为定 2 2", "高山流水 3 4"} << QStringList{} << 1;
+    }
+
+    void userNamesStayUnique()
+    {
+        QFETCH(QStringList, user);
+        QFETCH(QStringList, moreSource);
+        QFETCH(QStringList, idioms);
+        QFETCH(QStringList, twins);
+        QFETCH(int, userRowsDropped);
+        CatalogueUpgrade::UserPart part;
+        for (const QString &row : std::as_const(user))
+            part.idioms.append(userIdiom(row));
+        part.categories = oldCategories();
+        Catalogue bundled = bundledCatalogue();
+        for (const QString &row : std::as_const(moreSource)) {
+            const QStringList fields = row.split(QLatin1Char(' '));
+            CatalogueIdiom idiom;
+            idiom.itemName = fields.at(0);
+            idiom.itemId = fields.at(1).toInt();
+            idiom.typeId = 2;
+            idiom.userDefine = fields.at(2) == QLatin1String("1");
+            bundled.idioms.append(idiom);
+        }
+
+        const CatalogueUpgrade::Merged result = CatalogueUpgrade::merged(bundled, part);
+        QStringList idiomRows;
+        for (const CatalogueIdiom &idiom : result.catalogue.idioms)
+            idiomRows.append(rowOf(idiom));
+        QCOMPARE(idiomRows, idioms);
+        QCOMPARE(result.twinsDropped, twins);
+        QCOMPARE(result.userRowsDropped, userRowsDropped);
+    }
+
     void userIdiomsKeepTheirTexts()
     {
         CatalogueIdiom own = userIdiom(QStringLiteral("言而有信 2 5"));
@@ -192,7 +250,7 @@ private Q_SLOTS:
         part.idioms = {own};
         part.categories = oldCategories();
 
-        const Catalogue result = CatalogueUpgrade::merged(bundledCatalogue(), part);
+        const Catalogue result = CatalogueUpgrade::merged(bundledCatalogue(), part).catalogue;
         QCOMPARE(fullRowOf(result.idioms.last()),
                  QStringLiteral("4|2|言而有信|yan er you xin|1|说话靠得住。|NULL|yán ér yǒu xìn"));
     }

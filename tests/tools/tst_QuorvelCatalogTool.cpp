@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The quorvel-catalog program as a user runs it.
 class tst_QuorvelCatalogTool : public QObject
@@ -24,8 +26,44 @@ private:
 
     static Run runTool(const QStringList &arguments)
     {
+        return runProgram(QStringLiteral(QUORVEL_CATALOG_TOOL), arguments);
+    }
+
+    // The tool as an ordinary user: the superuser writes a file whatever its mode says.
+    static Run runToolAsUser(const QStringList &arguments)
+    {
+        if (::geteuid() != 0)
+            return runTool(arguments);
+        return runProgram(QStringLiteral("setpriv"),
+                          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                      QStringLiteral(QUORVEL_CATALOG_TOOL)} +
+                              arguments);
+    }
+
+    // Gives a folder and all in it to the user runToolAsUser() runs as, and lets that user
+    // reach it.
+    static bool handOver(const QTemporaryDir &dir, const QString &folder)
+    {
+        if (::geteuid() != 0)
+            return true;
+        return QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner |
+                                                     QFileDevice::ExeOther) &&
+               QProcess::execute(QStringLiteral("chown"), {"-R", "65534:65534", folder}) == 0;
+    }
+
+    // The two ways of putting a new catalogue in the place of an existing one.
+    static void replacingModes()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("upgrade") << "--upgrade";
+        QTest::newRow("replace") << "--replace";
+    }
+
+    static Run runProgram(const QString &program, const QStringList &arguments)
+    {
         QProcess tool;
-        tool.start(QStringLiteral(QUORVEL_CATALOG_TOOL), arguments);
+        tool.start(program, arguments);
         if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
             return {};
         return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
@@ -389,8 +427,9 @@ private Q_SLOTS:
     }
 
     // A catalogue made by another tool: its user idiom (ItemID 7, taken by a bundled one) moves
-    // above every ID, its category 数目 is copied, and the counter ends above every ID; the
-    // settings file the shell wrote stays as it was.
+    // above every ID and takes the place of the bundled idiom of its name, its category 数目 is
+    // copied, and the counter ends above every ID; the settings file the shell wrote stays as it
+    // was.
     void upgradeOfASqlcipherShellCatalogue()
     {
         QTemporaryDir dir;
@@ -408,11 +447,14 @@ private Q_SLOTS:
         QCOMPARE(db.rows("SELECT ItemID, TypeID, ItemName, ItemPY, Description FROM Item "
                          "WHERE UserDefine <> 0"),
                  QStringList("13|13|一言为定|yi yan wei ding|user entry"));
+        // The bundled 一言为定 gave way to the user's.
+        QCOMPARE(db.value("SELECT count(*) FROM Item WHERE ItemName = '一言为定'"),
+                 QStringLiteral("1"));
         QCOMPARE(db.rows("SELECT TypeID, SuperID, TypeName, OrderID, FullName FROM ItemType "
                          "WHERE TypeID = 13"),
                  QStringList("13|0|数目|1|NULL"));
         QCOMPARE(db.value("SELECT ID FROM NextID"), QStringLiteral("14"));
-        QCOMPARE(db.value("SELECT count(*) FROM Item"), QStringLiteral("13"));
+        QCOMPARE(db.value("SELECT count(*) FROM Item"), QStringLiteral("12"));
     }
 
     // An upgrade that cannot finish leaves the old catalogue and its settings file as they were.
@@ -462,6 +504,184 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(TestCatalogue::dataFilePath(out) + "-wal"), logBefore);
         QCOMPARE(bytesOf(ini), iniBefore);
         QCOMPARE(filesAfterReading(out), filesBefore);
+    }
+
+    // The settings file cannot be written (as an ordinary user, mode 0400): an upgrade keeps the
+    // password, so it needs no write and goes ahead; a replacement needs one and is refused with
+    // the old catalogue in place. Never is the catalogue lost.
+    void unwritableSettingsFileNeverCostsTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("upgrade") << "--upgrade" << 0 << "upgraded";
+        QTest::newRow("replace") << "--replace" << 1 << "vestri.ini: cannot write";
+    }
+
+    void unwritableSettingsFileNeverCostsTheCatalogue()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString password = TestCatalogue::buildFromTsv(
+            out, "type\t1\t0\tZ\t1\tZ\n"
+                 "item\t50\t1\t自创成语\tzi chuang cheng yu\t1\t我的\t\\N\n");
+        QVERIFY(!password.isEmpty());
+        const QString ini = TestCatalogue::settingsFilePath(out);
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+        QVERIFY(handOver(dir, out));
+        const QByteArray iniBefore = bytesOf(ini);
+
+        const Run run =
+            runToolAsUser(QStringList{"--tsv", fixture("basic.tsv"), "--out", out, mode});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(QString(run.out + run.err).contains(says), qPrintable(run.out + run.err));
+        QCOMPARE(bytesOf(ini), iniBefore);
+        const KeyedDatabase db(TestCatalogue::dataFilePath(out), password.toLatin1());
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.value("SELECT ItemName FROM Item WHERE UserDefine <> 0"),
+                 QStringLiteral("自创成语"));
+        QVERIFY2(filesIn(out).filter(QStringLiteral(".vestri")).isEmpty(),
+                 qPrintable(filesIn(out).join(' ')));
+    }
+
+    // The program has the catalogue open (here: a connection of this process that has read
+    // it, with the empty log such a reader leaves). Replacing the file under it would lose its
+    // next save: the tool refuses, and once the program is closed its save is in the upgrade.
+    void catalogueOpenInTheProgramIsNotReplaced_data() { replacingModes(); }
+
+    void catalogueOpenInTheProgramIsNotReplaced()
+    {
+        QFETCH(QString, mode);
+        QTemporaryDir dir;
+        const QString password = TestCatalogue::build(dir.path(), QStringLiteral("basic.tsv"));
+        QVERIFY(!password.isEmpty());
+        const QString data = TestCatalogue::dataFilePath(dir.path());
+        // Read before the connection opens: a process that opens and closes the file drops its
+        // own locks on it.
+        const QByteArray dataBefore = bytesOf(data);
+        const QByteArray iniBefore = bytesOf(TestCatalogue::settingsFilePath(dir.path()));
+        sqlite3 *program = nullptr;
+        const QByteArray key = password.toLatin1();
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(data).constData(), &program,
+                                 SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_key(program, key.constData(), int(key.size())), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(program, "SELECT count(*) FROM Item", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(QFileInfo(data + QStringLiteral("-wal")).size(), 0);
+
+        const Run refused =
+            runTool(QStringList{"--tsv", fixture("basic.tsv"), "--out", dir.path(), mode});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("vestri.dat: is in use")),
+                 qPrintable(refused.err));
+        QCOMPARE(bytesOf(data), dataBefore);
+        QCOMPARE(bytesOf(TestCatalogue::settingsFilePath(dir.path())), iniBefore);
+
+        QCOMPARE(sqlite3_exec(program,
+                              "INSERT INTO Item (ItemID, TypeID, ItemName, ItemPY, UserDefine) "
+                              "VALUES (99, 1, '后来存的', 'hou lai cun de', 1)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_close(program), SQLITE_OK);
+        QCOMPARE(
+            runTool({"--tsv", fixture("basic.tsv"), "--out", dir.path(), "--upgrade"}).exitCode, 0);
+        const KeyedDatabase db(data, key);
+        QCOMPARE(db.value("SELECT ItemName FROM Item WHERE ItemID = 99"),
+                 QStringLiteral("后来存的"));
+    }
+
+    // Names stay unique: the user's 一心一意 stays and the source's twin is left out and named;
+    // a source row marked as a user's own is no bundled idiom and is left out too.
+    void upgradeKeepsTheUsersRowOverABundledTwin()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString password = TestCatalogue::buildFromTsv(
+            out, "type\t1\t0\tY\t1\tY\n"
+                 "item\t40\t1\t一心一意\tyi xin yi yi\t1\t我自己的解释\t\\N\n");
+        QVERIFY(!password.isEmpty());
+        const QString source = dir.filePath(QStringLiteral("source.tsv"));
+        writeFile(source, "type\t1\t0\tY\t1\tY\n"
+                          "item\t1\t1\t一心一意\tyi xin yi yi\t0\t新的解释\t\\N\n"
+                          "item\t2\t1\t一言为定\tyi yan wei ding\t0\t\\N\t\\N\n"
+                          "item\t3\t1\t别人的成语\tbie ren de cheng yu\t1\t\\N\t\\N\n");
+
+        const Run run = runTool({"--tsv", source, "--out", out, "--upgrade"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral(
+                     "1 bundled idioms left out for the user's own of the same name: 一心一意")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("1 rows of the source marked as a user's own")),
+                 qPrintable(run.out));
+        const KeyedDatabase db(TestCatalogue::dataFilePath(out), password.toLatin1());
+        QCOMPARE(db.rows("SELECT ItemID, ItemName, UserDefine, Description FROM Item "
+                         "ORDER BY ItemID"),
+                 QStringList({"2|一言为定|0|NULL", "40|一心一意|1|我自己的解释"}));
+    }
+
+    // A folder whose settings file names a catalogue on a server: its DatabasePassword is the
+    // server's, and no build may take it over.
+    void serverUsersFolderIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("build") << QStringList{} << false;
+        QTest::newRow("replace") << QStringList{"--replace"} << true;
+        QTest::newRow("upgrade") << QStringList{"--upgrade"} << true;
+    }
+
+    void serverUsersFolderIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withFile);
+        QTemporaryDir dir;
+        if (withFile)
+            QVERIFY(!TestCatalogue::build(dir.path(), QStringLiteral("basic.tsv")).isEmpty());
+        const QString ini = TestCatalogue::settingsFilePath(dir.path());
+        const QByteArray settings = "[SYSTEM]\r\nDatabaseServer=host=/tmp dbname=idioms\r\n"
+                                    "DatabasePassword=the server's password\r\n";
+        writeFile(ini, settings);
+        const QStringList filesBefore = filesIn(dir.path());
+
+        const Run run =
+            runTool(QStringList{"--tsv", fixture("basic.tsv"), "--out", dir.path()} + arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("vestri.ini: names a catalogue on a server")),
+                 qPrintable(run.err));
+        QCOMPARE(bytesOf(ini), settings);
+        QCOMPARE(filesIn(dir.path()), filesBefore);
+    }
+
+    // The new file takes the old one's mode (a catalogue shared with a group stays readable to
+    // it), and what a killed build left beside it is cleared away.
+    void replacementKeepsTheModeAndClearsWhatAKilledBuildLeft_data() { replacingModes(); }
+
+    void replacementKeepsTheModeAndClearsWhatAKilledBuildLeft()
+    {
+        QFETCH(QString, mode);
+        QTemporaryDir dir;
+        QVERIFY(!TestCatalogue::build(dir.path(), QStringLiteral("basic.tsv")).isEmpty());
+        const QString data = TestCatalogue::dataFilePath(dir.path());
+        QCOMPARE(::chmod(QFile::encodeName(data).constData(), 0640), 0);
+        writeFile(dir.filePath(QStringLiteral(".vestri.dat.k1LLed")), "half a catalogue");
+        writeFile(dir.filePath(QStringLiteral(".vestri.dat.k1LLed-wal")), "its log");
+
+        const Run run =
+            runTool(QStringList{"--tsv", fixture("basic.tsv"), "--out", dir.path(), mode});
+        QCOMPARE(run.exitCode, 0);
+        struct stat info
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(data).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QVERIFY2(filesIn(dir.path()).filter(QStringLiteral(".vestri.dat.")).isEmpty(),
+                 qPrintable(filesIn(dir.path()).join(' ')));
     }
 
     void upgradeNeedsACatalogue()

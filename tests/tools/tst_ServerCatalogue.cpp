@@ -57,9 +57,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_server = std::make_unique<PgTestServer>();
-        if (!m_server->isRunning())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") +
-                             m_server->whyNot()));
+        QUORVEL_NEED_TEST_SERVER(*m_server);
     }
 
     void loadsEveryRow()
@@ -122,19 +120,25 @@ private Q_SLOTS:
     void refusesAPasswordInTheConnectionString_data()
     {
         QTest::addColumn<QString>("conninfo");
-        QTest::newRow("keyword") << QStringLiteral("dbname=x password=secret");
-        QTest::newRow("URI") << QStringLiteral("postgresql://quorvel:secret@localhost/x");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("keyword") << QStringLiteral("dbname=x password=secret")
+                                 << QStringLiteral("PGPASSWORD");
+        QTest::newRow("URI") << QStringLiteral("postgresql://quorvel:secret@localhost/x")
+                             << QStringLiteral("PGPASSWORD");
+        // libpq quotes a URI it cannot read.
+        QTest::newRow("unreadable URI") << QStringLiteral("postgresql://quorvel:secret@[::1/x")
+                                        << QStringLiteral("bad connection string");
     }
 
     void refusesAPasswordInTheConnectionString()
     {
         QFETCH(QString, conninfo);
+        QFETCH(QString, says);
         try {
             ServerCatalogueWriter::write(basic(), conninfo);
             QFAIL("accepted");
         } catch (const CatalogueError &error) {
-            QVERIFY2(error.message().contains(QStringLiteral("PGPASSWORD")),
-                     qPrintable(error.message()));
+            QVERIFY2(error.message().contains(says), qPrintable(error.message()));
             QVERIFY(!error.message().contains(QStringLiteral("secret")));
         }
     }

@@ -130,8 +130,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(folder).permissions(), ownerOnly(true));
         QCOMPARE(QFileInfo(settingsFile(folder)).permissions(), ownerOnly(false));
         QCOMPARE(QFileInfo(dataFile(folder)).permissions(), ownerOnly(false));
-        QCOMPARE(entriesIn(folder),
-                 QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini", "vestridic.chm"}));
+        QCOMPARE(entriesIn(folder), QStringList({"vestri.dat", "vestri.ini", "vestridic.chm"}));
         QCOMPARE(QFileInfo(QDir(folder).filePath("vestridic.chm")).symLinkTarget(),
                  m_files.helpFile);
         verifyOwnCatalogue(folder);
@@ -178,7 +177,7 @@ private Q_SLOTS:
     }
 
     // A catalogue made some other way (the builder, another tool) is the user's: never replaced,
-    // whatever it holds, and its folder's mode is the user's business.
+    // whatever it holds.
     void existingCatalogueIsNeverTouched()
     {
         QTemporaryDir folder;
@@ -187,6 +186,46 @@ private Q_SLOTS:
         QCOMPARE(UserFolder::prepare(folder.path(), m_files), UserFolder::Catalogue::Kept);
         QCOMPARE(readAll(dataFile(folder.path())), QByteArray("not even a database"));
         QCOMPARE(readAll(settingsFile(folder.path())), QByteArray("[SYSTEM]\r\nHistory=一心\r\n"));
+    }
+
+    // The folder holds a key in the clear: one that was there before the first start, made by
+    // hand or by an earlier version, is made private too, with or without a catalogue.
+    void existingFolderIsMadePrivate_data()
+    {
+        QTest::addColumn<bool>("withCatalogue");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("folder with a catalogue") << true;
+    }
+
+    void existingFolderIsMadePrivate()
+    {
+        QFETCH(bool, withCatalogue);
+        QTemporaryDir home;
+        const QString folder = userFolder(home);
+        QVERIFY(QDir().mkpath(folder));
+        if (withCatalogue)
+            QCOMPARE(UserFolder::prepare(folder, m_files), UserFolder::Catalogue::Made);
+        QVERIFY(QFile::setPermissions(folder, ownerOnly(true) | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+        UserFolder::prepare(folder, m_files);
+        QCOMPARE(QFileInfo(folder).permissions(), ownerOnly(true));
+        verifyOwnCatalogue(folder);
+    }
+
+    // A user whose settings file names a catalogue on a server needs no file, and the password
+    // in it is the server's: the first start leaves both alone.
+    void serverUsersFolderKeepsItsPassword()
+    {
+        QTemporaryDir home;
+        const QString folder = userFolder(home);
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray settings = "[SYSTEM]\r\nDatabaseServer=host=/tmp dbname=idioms "
+                                    "user=anna\r\nDatabasePassword=anna's server password\r\n";
+        writeFile(settingsFile(folder), settings);
+        QCOMPARE(UserFolder::prepare(folder, m_files), UserFolder::Catalogue::Kept);
+        QCOMPARE(readAll(settingsFile(folder)), settings);
+        QVERIFY(!QFileInfo::exists(dataFile(folder)));
     }
 
     // Killed after the settings file got its key but before the catalogue was renamed into
@@ -205,8 +244,7 @@ private Q_SLOTS:
                                                         QFileDevice::ReadOther);
 
         QCOMPARE(UserFolder::prepare(folder, m_files), UserFolder::Catalogue::Made);
-        QCOMPARE(entriesIn(folder),
-                 QStringList({".vestri-setup.lock", "vestri.dat", "vestri.ini", "vestridic.chm"}));
+        QCOMPARE(entriesIn(folder), QStringList({"vestri.dat", "vestri.ini", "vestridic.chm"}));
         verifyOwnCatalogue(folder);
         QVERIFY(TestCatalogue::readPassword(folder) != QStringLiteral("OldKeyOfACopy"));
         QVERIFY(readAll(settingsFile(folder)).contains("History=一心;yi xin\r\n"));

@@ -1,6 +1,7 @@
 #include "tools/launcher/UserFolder.h"
 
 #include "tools/CatalogueError.h"
+#include "tools/CatalogueFiles.h"
 #include "tools/CataloguePassword.h"
 #include "tools/CatalogueWriter.h"
 #include "tools/launcher/CatalogueRekey.h"
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,52 +53,10 @@ void makeFolder(const QString &folder)
         failWithErrno(folder, QStringLiteral("cannot make the directory"));
     if (!QFileInfo(folder).isDir())
         throw CatalogueError::inFile(folder, QStringLiteral("is not a directory"));
-}
-
-// Closes the descriptor, and so drops the lock, on every path out.
-class SetupLock
-{
-public:
-    explicit SetupLock(const QString &folder)
-    {
-        const QString path = QDir(folder).filePath(QLatin1String(UserFolder::LockFileName));
-        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (m_fd < 0)
-            failWithErrno(path, QStringLiteral("cannot open the lock"));
-        int rc = 0;
-        do
-            rc = ::flock(m_fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-        if (rc != 0)
-            failWithErrno(path, QStringLiteral("cannot lock"));
-    }
-    ~SetupLock() { ::close(m_fd); }
-    SetupLock(const SetupLock &) = delete;
-    SetupLock &operator=(const SetupLock &) = delete;
-
-private:
-    int m_fd = -1;
-};
-
-void removeWithJournals(const QString &path)
-{
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-// What an interrupted set-up left: only ever files of our own prefix.
-void removeLeftovers(const QString &folder)
-{
-    const QDir dir(folder);
-    const QStringList left =
-        dir.entryList({QLatin1String(UserFolder::TemporaryPrefix) + QLatin1Char('*')},
-                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : left) {
-        if (!QFile::remove(dir.filePath(name)))
-            throw CatalogueError::inFile(dir.filePath(name),
-                                         QStringLiteral("cannot remove what an earlier set-up "
-                                                        "left"));
-    }
+    // A folder that was there before (made by hand, or by an earlier version) is made private
+    // too where it can be; one whose mode cannot change (a file system without modes) is used
+    // as it is rather than keeping the program from starting.
+    static_cast<void>(::chmod(native(folder).constData(), S_IRWXU));
 }
 
 QByteArray templateKey(const QString &settingsFile)
@@ -141,19 +99,19 @@ QString copyTemplate(const QString &folder, const QString &catalogueTemplate)
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() && !source.atEnd()) {
-            removeWithJournals(path);
+            CatalogueFiles::removeWithJournals(path);
             throw CatalogueError::inFile(catalogueTemplate, source.errorString());
         }
         if (copy.write(chunk) != chunk.size()) {
             const QString reason = copy.errorString();
             copy.close();
-            removeWithJournals(path);
+            CatalogueFiles::removeWithJournals(path);
             throw CatalogueError::inFile(path, QStringLiteral("cannot write: %1").arg(reason));
         }
     }
     if (!copy.flush()) {
         copy.close();
-        removeWithJournals(path);
+        CatalogueFiles::removeWithJournals(path);
         throw CatalogueError::inFile(path, QStringLiteral("cannot write"));
     }
     return path;
@@ -195,7 +153,7 @@ void makeCatalogue(const QString &folder, const InstalledFiles &installed)
                                              .arg(QLatin1String(CatalogueWriter::DataFileName)));
         syncToDisk(folder);
     } catch (...) {
-        removeWithJournals(copy);
+        CatalogueFiles::removeWithJournals(copy);
         throw;
     }
 }
@@ -242,11 +200,16 @@ QString UserFolder::location(const QString &xdgDataHome, const QString &home)
 UserFolder::Catalogue UserFolder::prepare(const QString &folder, const InstalledFiles &installed)
 {
     makeFolder(folder);
+    const QDir dir(folder);
     Catalogue result = Catalogue::Kept;
     {
-        const SetupLock lock(folder);
-        removeLeftovers(folder);
-        if (!entryExists(QDir(folder).filePath(QLatin1String(CatalogueWriter::DataFileName)))) {
+        const FolderLock lock(folder);
+        CatalogueFiles::removeLeftovers(folder, QLatin1String(TemporaryPrefix) + QLatin1Char('*'));
+        // A folder that uses a catalogue on a server needs no file, and its DatabasePassword is
+        // the server's.
+        const bool onServer = CataloguePassword::namesServer(
+            dir.filePath(QLatin1String(CatalogueWriter::SettingsFileName)));
+        if (!onServer && !entryExists(dir.filePath(QLatin1String(CatalogueWriter::DataFileName)))) {
             makeCatalogue(folder, installed);
             result = Catalogue::Made;
         }
