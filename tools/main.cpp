@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -32,7 +33,8 @@ struct Options
     QString tsv;
     NpmCatalogueImport::Packages packages;
     QString out;
-    QString server; // a libpq connection string, for Mode::Server
+    QString server;   // a libpq connection string, for Mode::Server
+    QString disputes; // where to write the readings that stayed disputed; empty for nowhere
     Mode mode = Mode::Build;
 };
 
@@ -100,6 +102,11 @@ std::optional<Options> parseOptions(const QCoreApplication &app)
         option("idiom", "The cnchar-idiom package (.tgz or folder).", "package");
     const QCommandLineOption pinyin =
         option("pinyin", "The @pinyin-pro/data package (.tgz or folder).", "package");
+    const QCommandLineOption phrases =
+        option("pinyin-phrases",
+               "The pinyin package (.tgz or folder), a second voice for the readings.", "package");
+    const QCommandLineOption disputes =
+        option("disputes", "Write the readings that stayed disputed to this file (TSV).", "file");
     const QCommandLineOption out =
         option("out", "Directory for vestri.dat and vestri.ini (made if missing).", "dir");
     const QCommandLineOption replace =
@@ -111,13 +118,15 @@ std::optional<Options> parseOptions(const QCoreApplication &app)
     const QCommandLineOption server =
         option("server", "Load into this empty PostgreSQL database (a libpq connection string).",
                "conninfo");
-    parser.addOptions({tsv, cedict, cnchar, idiom, pinyin, out, replace, upgrade, check, server});
+    parser.addOptions({tsv, cedict, cnchar, idiom, pinyin, phrases, disputes, out, replace, upgrade,
+                       check, server});
     parser.process(app);
 
     Options options;
     options.tsv = parser.value(tsv);
     options.packages = {parser.value(cedict), parser.value(cnchar), parser.value(idiom),
-                        parser.value(pinyin)};
+                        parser.value(pinyin), parser.value(phrases)};
+    options.disputes = parser.value(disputes);
     options.out = parser.value(out);
     const int modeFlags =
         int(parser.isSet(replace)) + int(parser.isSet(upgrade)) + int(parser.isSet(check));
@@ -143,20 +152,61 @@ QString summary(const Catalogue &catalogue)
 
 QString bundledSummary(const BundledCatalogue::Result &bundled)
 {
+    QStringList rules;
+    for (int rule = 0; rule < ReadingDecision::RuleCount - 1; ++rule)
+        rules.append(QStringLiteral("%1 %2")
+                         .arg(ReadingDecision::nameOf(ReadingDecision::Rule(rule)))
+                         .arg(bundled.decidedBy.at(std::size_t(rule))));
     QString text = summary(bundled.catalogue) +
                    QStringLiteral("; %1 with a Chinese explanation, %2 with an English line; "
-                                  "pinyin from CC-CEDICT %3, from pinyin-pro's word readings %4, "
-                                  "character by character %5")
+                                  "readings decided by %3, character by character %4; "
+                                  "CC-CEDICT's idioms decided without it: %5 of %6 the same")
                        .arg(bundled.withChineseExplanation)
                        .arg(bundled.withEnglish)
-                       .arg(bundled.pinyinFromCedict)
-                       .arg(bundled.pinyinFromWordReading)
-                       .arg(bundled.pinyinByCharacter);
+                       .arg(rules.join(QLatin1String(", ")))
+                       .arg(bundled.pinyinByCharacter)
+                       .arg(bundled.sameAsCedict)
+                       .arg(bundled.measuredAgainstCedict);
+    const auto flaws = [](const BundledCatalogue::Result::ExplanationFlaws &counts) {
+        return QStringLiteral("%1 only a reference (%2 to itself, %3 unresolved), %4 with "
+                              "half-width marks between characters, %5 garbled, %6 English lines "
+                              "with \" ;\"")
+            .arg(counts.onlyReference)
+            .arg(counts.selfReference)
+            .arg(counts.unresolvedReference)
+            .arg(counts.halfWidthBetweenHan)
+            .arg(counts.garbled)
+            .arg(counts.englishBlankSemicolon);
+    };
+    text += QStringLiteral("; explanations in the source: %1; as written: %2; gloss colons put "
+                           "back in %3")
+                .arg(flaws(bundled.before), flaws(bundled.after))
+                .arg(bundled.glossColonsRestored);
+    if (!bundled.garbledPieces.isEmpty())
+        text += QStringLiteral("; garbled pieces taken out: %1")
+                    .arg(bundled.garbledPieces.join(QLatin1String(", ")));
     if (!bundled.leftOut.isEmpty())
         text += QStringLiteral("; left out, no source reads them: %1 (%2)")
                     .arg(bundled.leftOut.size())
                     .arg(bundled.leftOut.join(QLatin1String(", ")));
     return text;
+}
+
+// The maintainers' report of disputed readings: idiom, the reading kept, the candidates.
+void writeDisputes(const QString &path, const QStringList &disputes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw CatalogueError::inFile(path,
+                                     QStringLiteral("cannot write: %1").arg(file.errorString()));
+    QTextStream stream(&file);
+    stream << "# idiom\treading kept\tcandidates\n";
+    for (const QString &line : disputes)
+        stream << line << '\n';
+    stream.flush();
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        throw CatalogueError::inFile(path,
+                                     QStringLiteral("cannot write: %1").arg(file.errorString()));
 }
 
 // Reads the source; returns the catalogue and fills counts with the line to report.
@@ -171,6 +221,8 @@ Catalogue readSource(const Options &options, QString &counts)
     for (const QString &warning : imported.warnings)
         printError(QStringLiteral("warning: ") + warning);
     counts = bundledSummary(imported.bundled);
+    if (!options.disputes.isEmpty())
+        writeDisputes(options.disputes, imported.bundled.disputes);
     return imported.bundled.catalogue;
 }
 
