@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 
 namespace qcat {
@@ -136,15 +137,20 @@ ReadingDecision::Voices voicesOf(const MergedIdiom &idiom, const BundledCatalogu
     return voices;
 }
 
-// The adjacent pairs inside pinyin-pro's words of three and four characters: evidence that
-// leans to pinyin-pro's own readings, hence only a tie-breaker.
-WordEvidence longerWordEvidence(const BundledCatalogue::Sources &sources)
+// The adjacent pairs inside pinyin-pro's words of three and four characters that are not idioms
+// of the catalogue (an idiom would vote for its own reading): evidence that leans to pinyin-pro's
+// readings, hence only a tie-breaker.
+WordEvidence longerWordEvidence(const BundledCatalogue::Sources &sources,
+                                const QList<MergedIdiom> &idioms)
 {
+    QSet<QString> names;
+    for (const MergedIdiom &idiom : idioms)
+        names.insert(idiom.name);
     WordEvidence evidence;
     const QHash<QString, QString> &words = sources.readings.all();
     for (auto word = words.cbegin(); word != words.cend(); ++word) {
         const qsizetype length = word.key().size() <= 8 ? word.key().toUcs4().size() : 0;
-        if (length == 3 || length == 4)
+        if ((length == 3 || length == 4) && !names.contains(word.key()))
             evidence.add(word.key(),
                          ReadingDecision::citationTones(word.key(), splitSyllables(word.value())),
                          false);
@@ -391,7 +397,7 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
     Result result;
     QList<MergedIdiom> merged = unionOfLists(sources.cedict.idioms, sources.idiomList);
     WordEvidence evidence = wordEvidence(sources, merged);
-    const WordEvidence longerWords = longerWordEvidence(sources);
+    const WordEvidence longerWords = longerWordEvidence(sources, merged);
     measureAgainstCedict(merged, sources, {evidence, &longerWords}, result);
     for (const MergedIdiom &idiom : std::as_const(merged)) {
         if (!idiom.numberedPinyin.isEmpty())
