@@ -65,12 +65,6 @@ QList<MergedIdiom> unionOfLists(const QList<CedictIdiom> &cedict, const QStringL
     return merged;
 }
 
-bool isPunctuation(char32_t character)
-{
-    return character < 0x80 || (character >= 0x3000 && character <= 0x303F) ||
-           (character >= 0xFF00 && character <= 0xFF65);
-}
-
 // Reads an idiom character by character; on failure returns nothing and names the characters
 // that no source reads in missing.
 std::optional<QString> readByCharacter(const QString &name,
@@ -79,7 +73,7 @@ std::optional<QString> readByCharacter(const QString &name,
     QStringList syllables;
     for (const char32_t character : name.toUcs4()) {
         const QString text = QString::fromUcs4(&character, 1);
-        if (isPunctuation(character)) {
+        if (ReadingDecision::isPunctuation(character)) {
             if (!syllables.isEmpty() && !syllables.last().endsWith(QLatin1Char(',')))
                 syllables.last().append(QLatin1Char(','));
             continue;

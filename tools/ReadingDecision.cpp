@@ -13,10 +13,10 @@ QString characterText(char32_t character)
     return QString::fromUcs4(&character, 1);
 }
 
-bool isPunctuation(char32_t character)
+// The syllable of the character asked about in a pair's reading "first second".
+QString ownSyllable(const QString &pairReading, bool atFirst)
 {
-    return character < 0x80 || (character >= 0x3000 && character <= 0x303F) ||
-           (character >= 0xFF00 && character <= 0xFF65);
+    return pairReading.section(QLatin1Char(' '), atFirst ? 0 : 1, atFirst ? 0 : 1);
 }
 
 // The one option with most votes at a place, or nothing when none leads.
@@ -140,8 +140,7 @@ int WordEvidence::votesFor(const QList<uint> &word, qsizetype at, const QString 
         if (readings == m_pairs.cend())
             continue;
         for (auto reading = readings->cbegin(); reading != readings->cend(); ++reading) {
-            const QString own =
-                reading.key().section(QLatin1Char(' '), pair.atFirst ? 0 : 1, pair.atFirst ? 0 : 1);
+            const QString own = ownSyllable(reading.key(), pair.atFirst);
             if (own == syllable)
                 votes += reading.value();
         }
@@ -157,8 +156,7 @@ QStringList WordEvidence::readingsAt(const QList<uint> &word, qsizetype at) cons
         if (found == m_pairs.cend())
             continue;
         for (auto reading = found->cbegin(); reading != found->cend(); ++reading) {
-            const QString own =
-                reading.key().section(QLatin1Char(' '), pair.atFirst ? 0 : 1, pair.atFirst ? 0 : 1);
+            const QString own = ownSyllable(reading.key(), pair.atFirst);
             if (!readings.contains(own))
                 readings.append(own);
         }
@@ -236,6 +234,12 @@ QString ReadingDecision::readingText(const QString &idiom, const QStringList &sy
     if (!shown.isEmpty() && shown.last().endsWith(QLatin1Char(',')))
         shown.last().chop(1);
     return shown.join(QLatin1Char(' '));
+}
+
+bool ReadingDecision::isPunctuation(char32_t character)
+{
+    return character < 0x80 || (character >= 0x3000 && character <= 0x303F) ||
+           (character >= 0xFF00 && character <= 0xFF65);
 }
 
 QString ReadingDecision::nameOf(Rule rule)

@@ -101,6 +101,9 @@ public:
     // an unstressed 儿 written on the syllable before it (戴高帽儿: dài gāo màor).
     [[nodiscard]] static QString readingText(const QString &idiom, const QStringList &syllables);
 
+    // Marks that take no syllable: ASCII, CJK symbols and full-width forms.
+    [[nodiscard]] static bool isPunctuation(char32_t character);
+
     [[nodiscard]] static QString nameOf(Rule rule);
 };
 
