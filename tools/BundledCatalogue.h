@@ -2,27 +2,34 @@
 
 #include "tools/Catalogue.h"
 #include "tools/CedictIdiomReader.h"
+#include "tools/ReadingDecision.h"
 
 #include <QList>
 #include <QStringList>
+#include <array>
 
 namespace qcat {
 
 class CncharExplanations;
+class PinyinPhrases;
 class PinyinProReadings;
+class ReadingCorrections;
 
 // Makes the distributed catalogue: the union of cnchar-idiom's idiom list and CC-CEDICT's idioms.
 //   ItemName    the simplified form; CC-CEDICT entries that share it become one idiom (first
 //               pinyin, definitions of all, each once)
-//   reading     the pinyin with tone marks, from the best source that reads the idiom:
-//               CC-CEDICT's numbered pinyin (in lower case); else the word's reading in
-//               pinyin-pro with the tone changes of 一 and 不 undone; else character by
-//               character (pinyin-pro's single characters, then CC-CEDICT's). An idiom no
-//               source can read is left out.
+//   reading     the pinyin with tone marks, decided by ReadingDecision from CC-CEDICT's
+//               reading (in lower case), the word readings of pinyin-pro and of npm pinyin's
+//               phrases (tone changes of 一 and 不 undone), the idiom list's first syllable,
+//               the evidence of the same two characters in every source's words and idioms,
+//               and the reviewed corrections; failing all, character by character
+//               (pinyin-pro's single characters, then CC-CEDICT's). An idiom no source can
+//               read is left out.
 //   ItemPY      the reading's search key (toneless, lower case, ü as v)
-//   Description the Chinese explanation of cnchar-data, then a line with the English
-//               definitions without the "(idiom)" marker, joined by "; " (either one alone when
-//               the other is missing; null when both are)
+//   Description the Chinese explanation of cnchar-data, repaired by ExplanationRepair (garble
+//               out, full-width marks, gloss colons, cross-references followed), then a line
+//               with the English definitions without the "(idiom)" marker, joined by "; "
+//               (either one alone when the other is missing; null when both are)
 //   Example     null: the sources have no example sentences
 //   ItemID      1, 2, ... in ItemPY order (ties by ItemName); NextID one more than the last
 //   Categories  the initial letter of the pinyin at the top (OrderID ascending A..Z), the first
@@ -37,18 +44,41 @@ public:
         const QStringList &idiomList;
         CncharExplanations &explanations;
         const PinyinProReadings &readings;
+        const PinyinPhrases &phrases;
+        const QHash<QString, QString> &firstSyllables; // of the idiom list
+        const ReadingCorrections &corrections;
     };
-
-    enum class PinyinSource { Cedict, WordReading, ByCharacter };
 
     struct Result
     {
         Catalogue catalogue;
         int withChineseExplanation = 0;
         int withEnglish = 0;
-        int pinyinFromCedict = 0;
-        int pinyinFromWordReading = 0;
+        // How many readings each rule decided (indexed by ReadingDecision::Rule), and how many
+        // were read character by character since no source read the idiom as a word.
+        std::array<int, ReadingDecision::RuleCount> decidedBy{};
         int pinyinByCharacter = 0;
+        // The readings that stayed disputed: "idiom<TAB>kept reading<TAB>candidates, by |".
+        QStringList disputes;
+        // CC-CEDICT's idioms decided as if CC-CEDICT were absent: how many, and how many of
+        // those came out exactly as CC-CEDICT (in citation tones) reads them.
+        int measuredAgainstCedict = 0;
+        int sameAsCedict = 0;
+
+        // The flaws of the explanations as the source has them (before) and as written (after).
+        struct ExplanationFlaws
+        {
+            int onlyReference = 0; // nothing but 见“X” or 同“X”, X's explanation not shown
+            int selfReference = 0;       // a reference to the idiom itself
+            int unresolvedReference = 0; // X has no explanation to show
+            int halfWidthBetweenHan = 0;
+            int garbled = 0;
+            int englishBlankSemicolon = 0;
+        };
+        ExplanationFlaws before;
+        ExplanationFlaws after;
+        int glossColonsRestored = 0; // explanations whose gloss run got its colons back
+        QStringList garbledPieces;   // "idiom: piece" for each piece taken out
         // Idioms that no source could read, with the characters that stopped them.
         QStringList leftOut;
     };

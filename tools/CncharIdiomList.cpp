@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 namespace qcat {
 
@@ -34,6 +35,8 @@ public:
         : m_path(path), m_script(script), m_at(at)
     {
     }
+
+    qsizetype position() const { return m_at; }
 
     QString read()
     {
@@ -139,7 +142,60 @@ QStringList idiomsOf(const QString &path, const QString &json)
     return idioms;
 }
 
+// {"a": ["ā:0", "āi:21", ...]}: the syllable that each run of the list starts with, by offset.
+QMap<qsizetype, QString> syllableRunsOf(const QString &path, const QString &json)
+{
+    const QJsonArray runs =
+        QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("a")).toArray();
+    QMap<qsizetype, QString> syllableAt;
+    for (const QJsonValue &run : runs) {
+        const QString text = run.toString();
+        const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+        bool isNumber = false;
+        const qsizetype offset = colon > 0 ? text.mid(colon + 1).toLongLong(&isNumber) : -1;
+        if (!isNumber || offset < 0)
+            throw CatalogueError::inFile(
+                path, QStringLiteral("the syllable index has an entry \"%1\" that is not "
+                                     "syllable:offset")
+                          .arg(text));
+        syllableAt.insert(offset, text.left(colon));
+    }
+    return syllableAt;
+}
+
 } // namespace
+
+QHash<QString, QString> CncharIdiomList::readFirstSyllables(const QString &scriptPath)
+{
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CatalogueError::inFile(scriptPath,
+                                     QStringLiteral("cannot read: %1").arg(file.errorString()));
+    return parseFirstSyllables(scriptPath, QString::fromUtf8(file.readAll()));
+}
+
+QHash<QString, QString> CncharIdiomList::parseFirstSyllables(const QString &path,
+                                                             const QString &script)
+{
+    const qsizetype start = script.indexOf(LiteralStart);
+    if (start < 0)
+        return {};
+    LiteralReader list(path, script, start + LiteralStart.size());
+    const QStringList idioms = idiomsOf(path, list.read());
+    const qsizetype indexStart = script.indexOf(LiteralStart, list.position());
+    if (indexStart < 0)
+        return {};
+    LiteralReader index(path, script, indexStart + LiteralStart.size());
+    const QMap<qsizetype, QString> syllableAt = syllableRunsOf(path, index.read());
+    QHash<QString, QString> firstSyllables;
+    for (qsizetype i = 0; i < idioms.size(); ++i) {
+        auto run = syllableAt.upperBound(i);
+        if (run == syllableAt.cbegin())
+            continue;
+        firstSyllables.insert(idioms.at(i), std::prev(run).value());
+    }
+    return firstSyllables;
+}
 
 QStringList CncharIdiomList::read(const QString &scriptPath)
 {

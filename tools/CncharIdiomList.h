@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,14 @@ public:
 
     // The same for the script's text; path only names the file in errors.
     [[nodiscard]] static QStringList parse(const QString &path, const QString &script);
+
+    // The list is ordered by the tone-marked first syllable, and the script's second
+    // JSON.parse('...') maps offsets in the list to the syllable its run starts with
+    // {"a": ["ā:0", "āi:21", ...]}: each idiom's first syllable as the list files it. Empty when
+    // the script has no such index; throws CatalogueError for a malformed one.
+    [[nodiscard]] static QHash<QString, QString> readFirstSyllables(const QString &scriptPath);
+    [[nodiscard]] static QHash<QString, QString> parseFirstSyllables(const QString &path,
+                                                                     const QString &script);
 };
 
 } // namespace qcat

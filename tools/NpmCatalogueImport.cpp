@@ -3,7 +3,9 @@
 #include "tools/CncharExplanations.h"
 #include "tools/CncharIdiomList.h"
 #include "tools/NpmPackage.h"
+#include "tools/PinyinPhrases.h"
 #include "tools/PinyinProReadings.h"
+#include "tools/ReadingCorrections.h"
 
 namespace qcat {
 
@@ -40,9 +42,19 @@ NpmCatalogueImport::Result NpmCatalogueImport::run(const Packages &packages)
         CncharIdiomList::read(idiomPackage.filePath(QLatin1String(CncharIdiomList::ScriptFile)));
     const PinyinProReadings readings =
         PinyinProReadings::read(pinyinPackage.filePath(QLatin1String(PinyinProReadings::DataFile)));
+    const QHash<QString, QString> firstSyllables = CncharIdiomList::readFirstSyllables(
+        idiomPackage.filePath(QLatin1String(CncharIdiomList::ScriptFile)));
+    PinyinPhrases phrases;
+    if (!packages.phrases.isEmpty()) {
+        const NpmPackage phrasesPackage = openPackage(packages.phrases, PhrasesName, PhrasesVersion,
+                                                      PinyinPhrases::ScriptFile, result.warnings);
+        phrases =
+            PinyinPhrases::read(phrasesPackage.filePath(QLatin1String(PinyinPhrases::ScriptFile)));
+    }
     CncharExplanations explanations(
         cncharPackage.filePath(QLatin1String(CncharExplanations::Folder)));
-    result.bundled = BundledCatalogue::build({cedict, idiomList, explanations, readings});
+    result.bundled = BundledCatalogue::build({cedict, idiomList, explanations, readings, phrases,
+                                              firstSyllables, ReadingCorrections::builtIn()});
     return result;
 }
 

@@ -22,6 +22,7 @@ public:
     [[nodiscard]] static PinyinProReadings parse(const QString &path, const QByteArray &json);
 
     [[nodiscard]] std::optional<QString> readingOf(const QString &wordOrCharacter) const;
+    [[nodiscard]] const QHash<QString, QString> &all() const { return m_readings; }
 
 private:
     QHash<QString, QString> m_readings;

@@ -1,5 +1,10 @@
+#include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueUpgrade.h"
+#include "tools/CatalogueWriter.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using qcat::Catalogue;
@@ -82,6 +87,42 @@ QString rowOf(const CatalogueCategory &category)
         .arg(category.typeName)
         .arg(category.orderId)
         .arg(category.fullName.value_or(QStringLiteral("NULL")));
+}
+
+// Bundled idioms named and read as given, in that ItemID order, under one category.
+Catalogue readCatalogue(const QList<std::pair<const char *, const char *>> &idioms)
+{
+    Catalogue catalogue;
+    catalogue.categories = {{1, 0, QStringLiteral("Z"), 1, QStringLiteral("Z")}};
+    for (const auto &[name, reading] : idioms) {
+        CatalogueIdiom idiom;
+        idiom.itemId = int(catalogue.idioms.size()) + 1;
+        idiom.typeId = 1;
+        idiom.itemName = QString::fromUtf8(name);
+        idiom.reading = QString::fromUtf8(reading);
+        idiom.itemPY = idiom.reading->normalized(QString::NormalizationForm_D)
+                           .remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+        catalogue.idioms.append(idiom);
+    }
+    catalogue.nextId = int(catalogue.idioms.size()) + 1;
+    return catalogue;
+}
+
+// "ItemID name reading user" for each idiom of the file, in ItemID order, the reading from the
+// reading table joined by ItemID.
+QStringList idiomsInFile(const QString &dataPath, const QByteArray &password)
+{
+    qcat::Database db(dataPath, qcat::Database::Mode::ReadOnly);
+    db.key(password);
+    qcat::Statement select(db, "SELECT i.ItemID, i.ItemName, r.Reading, i.UserDefine FROM Item i "
+                               "LEFT JOIN ItemReading r ON r.ItemID = i.ItemID ORDER BY i.ItemID");
+    QStringList rows;
+    while (select.next())
+        rows.append(QStringLiteral("%1 %2 %3 %4")
+                        .arg(select.column(0).toInt())
+                        .arg(select.column(1).toString(), select.column(2).toString())
+                        .arg(select.column(3).toInt()));
+    return rows;
 }
 
 } // namespace
@@ -237,6 +278,40 @@ private Q_SLOTS:
         QCOMPARE(idiomRows, idioms);
         QCOMPARE(result.twinsDropped, twins);
         QCOMPARE(result.userRowsDropped, userRowsDropped);
+    }
+
+    // A new reading moves an idiom in the pinyin order: the upgraded file gives it the new ItemID,
+    // its reading row follows it, and the user's idiom keeps its ID since no bundled idiom takes
+    // it.
+    void readingsFollowTheirIdiomToItsNewId()
+    {
+        QTemporaryDir dir;
+        const QByteArray password("0123456789abc");
+        Catalogue old =
+            readCatalogue({{"朝令暮改", "cháo lìng mù gǎi"}, {"朝三暮四", "zhāo sān mù sì"}});
+        CatalogueIdiom own;
+        own.itemId = 5;
+        own.typeId = 1;
+        own.itemName = QStringLiteral("言而有信");
+        own.itemPY = QStringLiteral("yan er you xin");
+        own.reading = QStringLiteral("yán ér yǒu xìn");
+        own.userDefine = true;
+        old.idioms.append(own);
+        old.nextId = 6;
+        qcat::CatalogueWriter::write(old, dir.path(), password,
+                                     qcat::CatalogueWriter::Existing::Refuse);
+        const QString dataPath = QDir(dir.path()).filePath(QLatin1String("vestri.dat"));
+
+        const Catalogue bundled =
+            readCatalogue({{"朝三暮四", "zhāo sān mù sì"}, {"朝令暮改", "zhāo lìng mù gǎi"}});
+        qcat::CatalogueWriter::write(
+            CatalogueUpgrade::merged(bundled, CatalogueUpgrade::readUserPart(dataPath, password)),
+            dir.path(), password, qcat::CatalogueWriter::Existing::Replace);
+
+        QCOMPARE(idiomsInFile(dataPath, password),
+                 (QStringList{QStringLiteral("1 朝三暮四 zhāo sān mù sì 0"),
+                              QStringLiteral("2 朝令暮改 zhāo lìng mù gǎi 0"),
+                              QStringLiteral("5 言而有信 yán ér yǒu xìn 1")}));
     }
 
     void userIdiomsKeepTheirTexts()

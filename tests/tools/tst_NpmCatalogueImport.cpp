@@ -182,8 +182,8 @@ private Q_SLOTS:
         QCOMPARE(result.catalogue.idioms.size(), 12);
         QCOMPARE(result.withChineseExplanation, 6);
         QCOMPARE(result.withEnglish, 9);
-        QCOMPARE(result.pinyinFromCedict, 9);
-        QCOMPARE(result.pinyinFromWordReading, 2);
+        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Cedict)), 9);
+        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::OneSource)), 2);
         QCOMPARE(result.pinyinByCharacter, 1);
         QCOMPARE(result.leftOut, QStringList(QStringLiteral("问鼎中原 (鼎)")));
     }
@@ -309,7 +309,9 @@ private Q_SLOTS:
         QCOMPARE(idiomsInOrder(fromTarballs.bundled.catalogue),
                  idiomsInOrder(fromFolders.bundled.catalogue));
         QCOMPARE(fromTarballs.bundled.withChineseExplanation, 6);
-        QCOMPARE(fromTarballs.bundled.pinyinFromWordReading, 2);
+        QCOMPARE(
+            fromTarballs.bundled.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::OneSource)),
+            2);
         QVERIFY(fromTarballs.warnings.isEmpty());
     }
 

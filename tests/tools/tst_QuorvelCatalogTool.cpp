@@ -164,6 +164,32 @@ private Q_SLOTS:
         QCOMPARE(db.value("SELECT count(*) FROM Item"), QStringLiteral("13"));
     }
 
+    // npm pinyin's phrases are a second voice: where the two agree the reading is theirs, where
+    // nothing settles a disagreement the first is kept and the idiom goes to the report.
+    void phrasesAreASecondVoiceAndDisputesAreReported()
+    {
+        QTemporaryDir dir;
+        const QString disputes = dir.filePath(QStringLiteral("disputes.tsv"));
+        const Run run = runTool(
+            npmSources() + QStringList{"--pinyin-phrases", fixture(QStringLiteral("npm/pinyin")),
+                                       "--disputes", disputes, "--out", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("CC-CEDICT 9, agreeing sources 1, evidence where "
+                                                 "they disagree 0, one source 0, one source "
+                                                 "mended by evidence 0, disputed 1,")),
+                 qPrintable(run.out));
+        QCOMPARE(QString::fromUtf8(bytesOf(disputes)),
+                 QStringLiteral("# idiom\treading kept\tcandidates\n"
+                                "不速之客\tbù sù zhī kè\tbù sù zhī kè | bù sù zhī qiè\n"));
+        const KeyedDatabase db(TestCatalogue::dataFilePath(dir.path()),
+                               TestCatalogue::readPassword(dir.path()).toLatin1());
+        // CC-CEDICT's reading stands against both.
+        QCOMPARE(
+            db.rows("SELECT r.Reading FROM Item i JOIN ItemReading r ON r.ItemID = i.ItemID "
+                    "WHERE ItemName IN ('难兄难弟', '一言为定') ORDER BY i.ItemID"),
+            (QStringList{QStringLiteral("nán xiōng nán dì"), QStringLiteral("yī yán wéi dìng")}));
+    }
+
     void buildsFromNpmPackagesWithoutShowingThePassword()
     {
         QTemporaryDir dir;
@@ -172,9 +198,13 @@ private Q_SLOTS:
         QCOMPARE(run.err, QString());
         QVERIFY2(run.out.contains(QStringLiteral(
                      "12 categories, 12 idioms; 6 with a Chinese explanation, 9 with an English "
-                     "line; pinyin from CC-CEDICT 9, from pinyin-pro's word readings 2, character "
-                     "by character 1; left out, no source reads them: 1 (问鼎中原 (鼎))")),
+                     "line; readings decided by the corrections table 0, CC-CEDICT 9, agreeing "
+                     "sources 0, evidence where they disagree 0, one source 2, one source mended "
+                     "by evidence 0, disputed 0, character by character 1;")),
                  qPrintable(run.out));
+        QVERIFY2(
+            run.out.contains(QStringLiteral("; left out, no source reads them: 1 (问鼎中原 (鼎))")),
+            qPrintable(run.out));
         const QString password = TestCatalogue::readPassword(dir.path());
         QVERIFY(!password.isEmpty());
         QVERIFY(!run.out.contains(password) && !run.err.contains(password));
