@@ -30,14 +30,6 @@ QString clipboardText(QString &reason)
     return checked;
 }
 
-QList<QByteArray> argumentsOf(int argc, char *argv[])
-{
-    QList<QByteArray> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QByteArray(argv[i]));
-    return arguments;
-}
-
 } // namespace
 
 // Without a search on the command line the program reads no arguments: it finds everything in
@@ -53,7 +45,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("example.dravenko.Quorvel"));
 
     // Qt has taken its own options out of argv by now.
-    SearchArguments launch = SearchArguments::Parse(argumentsOf(argc, argv));
+    SearchArguments launch = SearchArguments::Parse(SearchArguments::BytesOf(argc, argv));
     if (!launch.error.isEmpty())
         return refuse(launch.error);
     if (launch.source == SearchArguments::Source::Clipboard) {

@@ -33,3 +33,11 @@ SearchArguments SearchArguments::Parse(const QList<QByteArray> &arguments)
         return fail(QStringLiteral("--pinyin and --meaning go with --search"));
     return parsed;
 }
+
+QList<QByteArray> SearchArguments::BytesOf(int argc, char *argv[])
+{
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    return arguments;
+}

@@ -19,4 +19,8 @@ struct SearchArguments
 
     // The arguments after the program's name, as the bytes the program was given.
     [[nodiscard]] static SearchArguments Parse(const QList<QByteArray> &arguments);
+
+    // The arguments after the program's name, as given: bytes, not text, so that text that is
+    // not UTF-8 is seen and refused rather than decoded into something else.
+    [[nodiscard]] static QList<QByteArray> BytesOf(int argc, char *argv[]);
 };

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,12 @@ private Q_SLOTS:
         const QString firstEntry = QString::fromUtf8(lookupText.out).section(u"\n\n词条"_qs, 0, 0);
         QCOMPARE(entryText().replace(u"\r\n"_qs, u"\n"_qs) + u'\n',
                  firstEntry.endsWith(u'\n') ? firstEntry : firstEntry + u'\n');
+    }
+
+    // Text from outside is held to what the input box takes.
+    void theLimitIsTheInputBoxs()
+    {
+        QCOMPARE(m_window->ComboBoxInput->lineEdit()->maxLength(), SearchRequest::MaxTextLength);
     }
 
     // Refused on the command line: the window is not asked and nothing changes.

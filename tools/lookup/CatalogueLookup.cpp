@@ -6,6 +6,7 @@
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
+#include "data/DBAItems.h"
 #include "data/SearchConditions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -47,7 +48,7 @@ CatalogueLookup::CatalogueLookup(const QString &folder)
     : m_connectionOwner(std::make_unique<QObject>()), m_folder(folder)
 {
     if (!QFileInfo(folder).isDir())
-        throw LookupError(QStringLiteral("%1: no such folder").arg(folder));
+        throw qcat::CatalogueError(QStringLiteral("%1: no such folder").arg(folder));
     TAppContext &context = MakeAppContext(m_connectionOwner.get());
     context.AppPath = QDir(folder).absolutePath();
     context.LoadConfig();
@@ -65,12 +66,12 @@ CatalogueLookup::~CatalogueLookup()
     ReleaseAppContext();
 }
 
-LookupError CatalogueLookup::Failure(const QString &what, const QString &reason) const
+qcat::CatalogueError CatalogueLookup::Failure(const QString &what, const QString &reason) const
 {
     QString shown = reason;
     if (!m_password.isEmpty())
         shown.replace(m_password, QStringLiteral("***"));
-    return LookupError(QStringLiteral("%1 in %2: %3").arg(what, m_folder, shown));
+    return qcat::CatalogueError(QStringLiteral("%1 in %2: %3").arg(what, m_folder, shown));
 }
 
 QList<EntryText::Fields> CatalogueLookup::Find(const SearchRequest &request, int limit)
@@ -80,7 +81,11 @@ QList<EntryText::Fields> CatalogueLookup::Find(const SearchRequest &request, int
     TVestriSys sys;
     QList<EntryText::Fields> entries;
     try {
-        const ResultSetPtr items = sys.GetItems(&conditions);
+        // The window's statement as it is: the service would first read every explanation into
+        // memory for the search by meaning, which pays off over many keystrokes, not for one
+        // look-up. The rows are the same either way.
+        TItems access(AppContext->Connection->ADOConnection);
+        const ResultSetPtr items = access.GetItems(&conditions);
         if (!items)
             throw qdb::Error(QStringLiteral("the search failed"));
         for (; !items->Eof() && !items->IsEmpty() && (limit < 0 || entries.size() < limit);

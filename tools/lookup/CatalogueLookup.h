@@ -2,30 +2,18 @@
 
 #include "core/EntryText.h"
 #include "core/SearchRequest.h"
+#include "tools/CatalogueError.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <stdexcept>
 
 namespace qlookup {
 
-// Why a look-up could not be answered: the catalogue not found, not opened or not read. The
-// text names the folder and the reason, never the catalogue's password.
-class LookupError : public std::runtime_error
-{
-public:
-    explicit LookupError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    [[nodiscard]] QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+// A look-up that cannot be answered (the catalogue not found, not opened or not read) throws
+// qcat::CatalogueError; its text names the folder and the reason, never the password.
 
 // The folder whose catalogue is looked up in: the one given, else the working folder when it
 // holds a catalogue or settings of one, else the installed program's folder of the user.
@@ -37,20 +25,20 @@ private:
 class CatalogueLookup
 {
 public:
-    // Throws LookupError when the catalogue does not open.
+    // Throws qcat::CatalogueError when the catalogue does not open.
     explicit CatalogueLookup(const QString &folder);
     ~CatalogueLookup();
     CatalogueLookup(const CatalogueLookup &) = delete;
     CatalogueLookup &operator=(const CatalogueLookup &) = delete;
 
     // The entries the window would list for the request, in its order, at most limit of them
-    // (every one when limit is negative), each as the viewer shows it. Throws LookupError when
+    // (every one when limit is negative), each as the viewer shows it. Throws CatalogueError when
     // the catalogue cannot be read.
     [[nodiscard]] QList<EntryText::Fields> Find(const SearchRequest &request, int limit);
 
 private:
     [[nodiscard]] QString CategoryFullName(int typeId);
-    [[nodiscard]] LookupError Failure(const QString &what, const QString &reason) const;
+    [[nodiscard]] qcat::CatalogueError Failure(const QString &what, const QString &reason) const;
 
     std::unique_ptr<QObject> m_connectionOwner;
     QString m_folder;

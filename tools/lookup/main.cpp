@@ -1,5 +1,6 @@
 // quorvel-lookup: the entries of idioms in a terminal, found as the main window finds them.
 // Only reads the catalogue, and needs no display.
+#include "core/SearchArguments.h"
 #include "tools/CatalogueError.h"
 #include "tools/launcher/UserFolder.h"
 #include "tools/lookup/CatalogueLookup.h"
@@ -33,19 +34,11 @@ QString userFolder()
     }
 }
 
-QList<QByteArray> argumentsOf(int argc, char *argv[])
-{
-    QList<QByteArray> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QByteArray(argv[i]));
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const LookupOptions options = LookupOptions::Parse(argumentsOf(argc, argv));
+    const LookupOptions options = LookupOptions::Parse(SearchArguments::BytesOf(argc, argv));
     if (options.help) {
         std::fputs(qPrintable(Usage()), stdout);
         return Found;
@@ -67,7 +60,7 @@ int main(int argc, char *argv[])
         const QByteArray out = options.json ? EntriesAsJson(entries) : EntriesAsText(entries);
         std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
         return std::fflush(stdout) == 0 ? Found : fail(QStringLiteral("cannot write the output"));
-    } catch (const LookupError &error) {
+    } catch (const qcat::CatalogueError &error) {
         return fail(error.message());
     }
 }
