@@ -56,8 +56,10 @@ CatalogueLookup::CatalogueLookup(const QString &folder)
     context.InitConnection();
     try {
         context.Connection->Open();
-    } catch (const qdb::Error &error) {
-        throw Failure(QStringLiteral("cannot open the catalogue"), error.message());
+    } catch (const std::exception &error) {
+        ReleaseAppContext(); // no destructor runs for an object that was never made
+        throw Failure(QStringLiteral("cannot open the catalogue"),
+                      QString::fromStdString(error.what()));
     }
 }
 
