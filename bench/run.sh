@@ -16,7 +16,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 flock "$lock" cmake --build "$build_dir" --target quorvel-bench-catalogue \
     quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-bench-search-input \
-    quorvel-bench-server quorvel-catalog
+    quorvel-bench-server quorvel-bench-lookup quorvel-catalog
 
 export QUORVEL_BENCH_DIR="${QUORVEL_BENCH_DIR:-$build_dir/bench/catalogues}"
 "$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 32000 50000 500000
@@ -36,6 +36,7 @@ fi
 "$build_dir/bench/quorvel-bench-result-sets" --benchmark_min_time=0.5 "$@"
 "$build_dir/bench/quorvel-bench-search-to-entry" --benchmark_min_time=0.5 "$@"
 "$build_dir/bench/quorvel-bench-search-input" --benchmark_min_time=0.2 "$@"
+"$build_dir/bench/quorvel-bench-lookup" --benchmark_min_time=1 "$@"
 
 # A PostgreSQL server of the benchmarks' own for quorvel-bench-server: a cluster in the build
 # folder, kept between runs with its loaded catalogues, listening on a Unix socket only, and

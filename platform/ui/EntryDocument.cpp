@@ -1,5 +1,7 @@
 #include "platform/ui/EntryDocument.h"
 
+#include "core/EntryText.h"
+
 #include <algorithm>
 
 namespace qui {
@@ -7,14 +9,6 @@ namespace qui {
 namespace {
 
 const QString crLf = QStringLiteral("\r\n");
-
-QString withCrLfBreaks(QString text)
-{
-    text.replace(crLf, QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), crLf);
-    return text;
-}
 
 } // namespace
 
@@ -38,16 +32,8 @@ void EntryDocument::addText(const QString &text, int style, bool newLine)
 
 void EntryDocument::addTextBlock(const QString &text, int style)
 {
-    const QString normalised = withCrLfBreaks(text);
-    if (!normalised.contains(crLf)) {
-        addText(normalised, style, true);
-        return;
-    }
-    const QStringList pieces = normalised.split(crLf);
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        addText(pieces.at(i), style, true);
-    if (!pieces.constLast().isEmpty())
-        addText(pieces.constLast(), style, true);
+    for (const QString &line : EntryText::SplitBlock(text))
+        addText(line, style, true);
 }
 
 void EntryDocument::addBullet(int imageIndex, const QIcon &image, QSize imageSize, bool newLine)

@@ -24,7 +24,7 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for path in \
-    bin/quorvel bin/quorvel-catalog libexec/quorvel/quorvel-launch \
+    bin/quorvel bin/quorvel-catalog bin/quorvel-lookup libexec/quorvel/quorvel-launch \
     share/applications/$appId.desktop share/metainfo/$appId.metainfo.xml \
     share/icons/hicolor/scalable/apps/$appId.svg share/icons/hicolor/48x48/apps/$appId.png \
     share/icons/hicolor/256x256/apps/$appId.png \
@@ -40,6 +40,9 @@ if grep -q QT_IM_MODULE "$prefix/share/applications/$appId.desktop"; then
 fi
 grep -q "^Exec=.*/quorvel-launch$" "$prefix/share/applications/$appId.desktop" ||
     fail "the desktop entry does not start the launcher"
+# The clipboard's text reaches the program through its own option, never through a shell.
+grep -q "^Exec=.*/quorvel-launch --search-clipboard$" "$prefix/share/applications/$appId.desktop" ||
+    fail "the desktop entry has no action that looks up the clipboard"
 
 # scripts/bootstrap.sh installs both validators for its test run.
 if command -v desktop-file-validate >/dev/null; then

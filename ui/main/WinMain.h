@@ -56,6 +56,9 @@ public:
                    const QString &category, const QString &example);
     void LoadCatalogNodes(class QTreeWidgetItem *node);
     void RunSearch();
+    // Comes to the front and searches for text by kind, as if the user had chosen the kind and
+    // typed the text.
+    void SearchFromOutside(int kind, const QString &text);
 
     // Event handlers.
     void FormResize();

@@ -1,6 +1,7 @@
 // The entry document in the viewer.
 #include "ui/main/WinMain.h"
 
+#include "core/EntryText.h"
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
 #include "platform/db/ResultSet.h"
@@ -10,34 +11,22 @@
 namespace {
 
 enum TextStyle { NormalText = 0, SectionTitle = 2 };
-const QString SectionSeparator = QStringLiteral("\r\n ");
-const QString PinyinOpening = QStringLiteral("        [");
 
 } // namespace
 
 void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QString &description,
                           const QString &category, const QString &example)
 {
-    const auto addSectionTitle = [this](const QString &title) {
-        RichView->AddBullet(QuorvelImages::SectionBullet, ImageList, true);
-        RichView->AddTextOnCurrentLine(title, SectionTitle);
-    };
     RichView->Clear();
-    if (!name.isEmpty()) {
-        addSectionTitle(QStringLiteral("词条"));
-        RichView->AddTextBlock(name + PinyinOpening + pinyin + QLatin1Char(']'), NormalText);
-        RichView->AddTextBlock(SectionSeparator, NormalText);
+    for (const EntryText::Piece &piece :
+         EntryText::Compose({name, pinyin, description, category, example})) {
+        if (piece.kind == EntryText::Piece::Kind::Title) {
+            RichView->AddBullet(QuorvelImages::SectionBullet, ImageList, true);
+            RichView->AddTextOnCurrentLine(piece.text, SectionTitle);
+        } else {
+            RichView->AddTextBlock(piece.text, NormalText);
+        }
     }
-    addSectionTitle(QStringLiteral("解释"));
-    RichView->AddTextBlock(description, NormalText);
-    RichView->AddTextBlock(SectionSeparator, NormalText);
-    if (!category.isEmpty()) {
-        addSectionTitle(QStringLiteral("分类"));
-        RichView->AddTextBlock(category, NormalText);
-        RichView->AddTextBlock(SectionSeparator, NormalText);
-    }
-    addSectionTitle(QStringLiteral("例句"));
-    RichView->AddTextBlock(example, NormalText);
     RichView->Format();
     RichView->Refresh();
 }

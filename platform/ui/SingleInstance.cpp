@@ -1,0 +1,125 @@
+#include "platform/ui/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <unistd.h>
+
+namespace qui {
+
+namespace {
+
+// The answer to a request that was taken; anything else (or nothing) means it was not.
+constexpr char Accepted = 'Y';
+// A peer that does not finish its message in this time is dropped.
+constexpr int ReadTimeoutMs = 3000;
+
+// A private place for the socket file: the user's runtime directory (mode 0700), else the
+// temporary directory, where the socket's own permissions keep other users out.
+QString socketDirectory()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+}
+
+// Whether a copy answers on the name.
+bool answers(const QString &name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    return probe.waitForConnected(500);
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::serverName(const QString &folder)
+{
+    QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(QDir(folder).absolutePath());
+    const QByteArray key = QByteArray::number(::getuid()) + '\0' + canonical.toUtf8();
+    const QByteArray hash =
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
+    return QDir(socketDirectory()).filePath(QStringLiteral("quorvel-") + QLatin1String(hash));
+}
+
+bool SingleInstance::sendToRunning(const QString &folder, const SearchRequest &request,
+                                   int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName(folder));
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(request.Encode());
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    }
+    return socket.read(1) == QByteArrayView(&Accepted, 1);
+}
+
+// Qt puts a socket with access options in place by renaming it over the name, which would take
+// the name from a running copy: one that answers keeps it. A socket file that nobody answers on
+// was left by a copy that ended without closing it, and is replaced.
+bool SingleInstance::listen(const QString &folder)
+{
+    const QString name = serverName(folder);
+    if (answers(name))
+        return false;
+    auto *server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    server->setMaxPendingConnections(8);
+    QLocalServer::removeServer(name);
+    if (!server->listen(name)) {
+        delete server;
+        return false;
+    }
+    connect(server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    m_server = server;
+    return true;
+}
+
+void SingleInstance::acceptConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        auto *timeout = new QTimer(socket);
+        timeout->setSingleShot(true);
+        connect(timeout, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        timeout->start(ReadTimeoutMs);
+    }
+}
+
+// The message is read whole before it is looked at; a peer whose first bytes begin no request,
+// or that announces more than any request can be, is cut off at once.
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    const qsizetype size = SearchRequest::MessageSize(socket->peek(SearchRequest::HeaderSize));
+    if (size < 0) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    if (size == 0 || socket->bytesAvailable() < size)
+        return;
+    const std::optional<SearchRequest> request = SearchRequest::Decode(socket->read(size));
+    socket->write(request ? QByteArray(1, Accepted) : QByteArray("N"));
+    socket->disconnectFromServer();
+    if (request)
+        Q_EMIT searchRequested(*request);
+}
+
+} // namespace qui

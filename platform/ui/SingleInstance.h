@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/SearchRequest.h"
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace qui {
+
+// The local socket through which a copy of the program started with a search hands it to a copy
+// already running on the same working folder. Every copy listens where it can; the first one on
+// a folder keeps the name and the others run on as they always did: nothing here keeps a second
+// copy from starting. The socket lies in the user's runtime directory and only the same user
+// may connect; what arrives is still checked as any outside input (SearchRequest::Decode).
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleInstance(QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The socket's name for a working folder: named from the folder's canonical path and the
+    // user, so that two ways of writing one folder meet and two users never do.
+    [[nodiscard]] static QString serverName(const QString &folder);
+
+    // Hands the request to the copy running on the folder and waits for its answer: true when
+    // it took the request, false when no copy answered in time.
+    static bool sendToRunning(const QString &folder, const SearchRequest &request,
+                              int timeoutMs = 3000);
+
+    // Starts listening for the folder; false when another copy already does (or the socket
+    // cannot be made), in which case this copy simply takes no requests.
+    bool listen(const QString &folder);
+
+Q_SIGNALS:
+    void searchRequested(const SearchRequest &request);
+
+private:
+    void acceptConnection();
+    void readRequest(QLocalSocket *socket);
+
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace qui

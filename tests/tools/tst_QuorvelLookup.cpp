@@ -1,0 +1,271 @@
+#include "tests/support/PgTestServer.h"
+#include "tests/support/TestCatalogue.h"
+#include "tests/support/TestServerCatalogue.h"
+#include "tools/TsvCatalogueReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// quorvel-lookup as a user runs it in a terminal or a script.
+class TestQuorvelLookup : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QString err;
+    };
+
+    QTemporaryDir m_dir; // a catalogue of basic.tsv
+    QString m_password;
+
+    static Run
+    lookup(const QStringList &arguments, const QString &workingFolder = QDir::tempPath(),
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess tool;
+        tool.setWorkingDirectory(workingFolder);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(QUORVEL_LOOKUP_TOOL), arguments);
+        if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {tool.exitCode(), tool.readAllStandardOutput(),
+                QString::fromUtf8(tool.readAllStandardError())};
+    }
+
+    Run lookupInCatalogue(QStringList arguments) const
+    {
+        arguments << QStringLiteral("--out") << m_dir.path();
+        return lookup(arguments);
+    }
+
+    static QList<QJsonObject> jsonLines(const QByteArray &out)
+    {
+        QList<QJsonObject> objects;
+        for (const QByteArray &line : out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                return {};
+            objects << document.object();
+        }
+        return objects;
+    }
+
+    static QStringList names(const QList<QJsonObject> &objects)
+    {
+        QStringList found;
+        for (const QJsonObject &object : objects)
+            found << object.value(QStringLiteral("name")).toString();
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_password = TestCatalogue::build(m_dir.path(), QStringLiteral("basic.tsv"));
+        QVERIFY(!m_password.isEmpty());
+    }
+
+    // Every search kind finds what the window finds, in the window's order (by pinyin).
+    void searchesAsTheWindowDoes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("idiom") << QStringList{u"一心"_qs}
+                               << QStringList{u"一心二用"_qs, u"一心一意"_qs};
+        QTest::newRow("traditional characters")
+            << QStringList{u"一絲"_qs} << QStringList{u"一丝不苟"_qs};
+        QTest::newRow("pinyin run together") << QStringList{u"--pinyin"_qs, u"yixin"_qs}
+                                             << QStringList{u"一心二用"_qs, u"一心一意"_qs};
+        QTest::newRow("pinyin initials, tone marks")
+            << QStringList{u"--pinyin"_qs, u"yxyy"_qs} << QStringList{u"一心一意"_qs};
+        QTest::newRow("pinyin with tones")
+            << QStringList{u"--pinyin"_qs, u"lǜ shuǐ"_qs} << QStringList{u"绿水青山"_qs};
+        QTest::newRow("meaning, every word must hold")
+            << QStringList{u"--meaning"_qs, u"形容 认真"_qs} << QStringList{u"一丝不苟"_qs};
+        QTest::newRow("wildcards stay wildcards")
+            << QStringList{u"_心"_qs} << QStringList{u"一心二用"_qs, u"一心一意"_qs};
+    }
+
+    void searchesAsTheWindowDoes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, found);
+        const Run run = lookupInCatalogue(arguments << QStringLiteral("--json"));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(names(jsonLines(run.out)), found);
+    }
+
+    // The text is the viewer's text of each entry, LF line ends, an empty line between entries.
+    void printsTheViewersText()
+    {
+        const Run run = lookupInCatalogue({u"一心"_qs});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(
+            QString::fromUtf8(run.out),
+            u"词条\n一心二用        [yi xin er yong]\n\n \n解释\n一心两用，注意力不集中。\n"
+            "doing two things at once\n\n \n分类\n数目类 - 一\n\n \n例句\n学习时不要一心二用。\n"
+            "\n"
+            "词条\n一心一意        [yi xin yi yi]\n\n \n解释\n形容做事专心，没有别的念头。\n"
+            "wholeheartedly; heart and soul\n\n \n分类\n数目类 - 一\n\n \n例句\n"
+            "他一心一意地工作。\n"_qs);
+    }
+
+    // Named fields; a null explanation and a category without a full name are empty texts.
+    void printsJsonWithNamedFields()
+    {
+        const Run run = lookupInCatalogue({u"--json"_qs, u"喜出望外"_qs});
+        QCOMPARE(run.exitCode, 0);
+        const QList<QJsonObject> objects = jsonLines(run.out);
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first(), (QJsonObject{{u"name"_qs, u"喜出望外"_qs},
+                                               {u"pinyin"_qs, u"xi chu wang wai"_qs},
+                                               {u"explanation"_qs, QString()},
+                                               {u"category"_qs, QString()},
+                                               {u"example"_qs, QString()}}));
+    }
+
+    void printsTheFirstTwentyUnlessAll()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!TestCatalogue::buildFrom(dir.path(), TestCatalogue::generated(25)).isEmpty());
+        const QStringList search{u"--json"_qs, u"--out"_qs, dir.path(), u"成语"_qs};
+        const Run first = lookup(search);
+        QCOMPARE(first.exitCode, 0);
+        const QStringList names20 = names(jsonLines(first.out));
+        QCOMPARE(names20.size(), 20);
+        QCOMPARE(names20.first(), u"成语0001"_qs);
+        QCOMPARE(names20.last(), u"成语0020"_qs);
+        const Run all = lookup(QStringList(search) << u"--all"_qs);
+        QCOMPARE(all.exitCode, 0);
+        QCOMPARE(names(jsonLines(all.out)).size(), 25);
+    }
+
+    void nothingFoundSaysSo()
+    {
+        const Run run = lookupInCatalogue({u"--pinyin"_qs, u"zzz"_qs});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(u"nothing found"_qs), qPrintable(run.err));
+    }
+
+    // Without --out: the working folder's catalogue, else the installed program's folder.
+    void findsTheCatalogueWithoutOut()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir dataHome;
+        QVERIFY(QDir(dataHome.path()).mkpath(u"quorvel"_qs));
+        const QString userFolder = QDir(dataHome.path()).filePath(u"quorvel"_qs);
+        QVERIFY(!TestCatalogue::buildFromTsv(userFolder,
+                                             "type\t1\t0\t类\t1\t\\N\n"
+                                             "item\t1\t1\t一心向善\tyi xin xiang shan\t0"
+                                             "\t\\N\t\\N\n")
+                     .isEmpty());
+        environment.insert(u"XDG_DATA_HOME"_qs, dataHome.path());
+
+        const Run inWorkingFolder = lookup({u"--json"_qs, u"一心"_qs}, m_dir.path(), environment);
+        QCOMPARE(inWorkingFolder.exitCode, 0);
+        QCOMPARE(names(jsonLines(inWorkingFolder.out)),
+                 (QStringList{u"一心二用"_qs, u"一心一意"_qs}));
+
+        QTemporaryDir empty;
+        const Run inUserFolder = lookup({u"--json"_qs, u"一心"_qs}, empty.path(), environment);
+        QCOMPARE(inUserFolder.exitCode, 0);
+        QCOMPARE(names(jsonLines(inUserFolder.out)), QStringList{u"一心向善"_qs});
+    }
+
+    // Exit 2 with the reason, nothing on standard output, and never the password.
+    void errorsExitWithTwo_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("damaged catalogue") << u"damaged"_qs << QStringList{u"一心"_qs};
+        QTest::newRow("not a catalogue") << u"garbage"_qs << QStringList{u"一心"_qs};
+        QTest::newRow("wrong password") << u"password"_qs << QStringList{u"一心"_qs};
+        QTest::newRow("no catalogue") << u"empty"_qs << QStringList{u"一心"_qs};
+        QTest::newRow("empty text") << u"copy"_qs << QStringList{QString()};
+        QTest::newRow("unknown option") << u"copy"_qs << QStringList{u"--chain"_qs, u"一心"_qs};
+    }
+
+    void errorsExitWithTwo()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const QString data = TestCatalogue::dataFilePath(dir.path());
+        if (setup != u"empty"_qs) {
+            QVERIFY(QFile::copy(TestCatalogue::dataFilePath(m_dir.path()), data));
+            QVERIFY(QFile::copy(TestCatalogue::settingsFilePath(m_dir.path()),
+                                TestCatalogue::settingsFilePath(dir.path())));
+        }
+        QFile file(data);
+        if (setup == u"damaged"_qs) { // every page after the first overwritten
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 size = file.size();
+            file.seek(1024);
+            file.write(QByteArray(size - 1024, '\x5a'));
+            file.close();
+        } else if (setup == u"garbage"_qs) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(8192, '\x01'));
+            file.close();
+        } else if (setup == u"password"_qs) {
+            QFile settings(TestCatalogue::settingsFilePath(dir.path()));
+            QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settings.write("[SYSTEM]\r\nDatabasePassword=NotTheKey1234\r\n");
+        }
+        const Run run = lookup(arguments << u"--out"_qs << dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.startsWith(u"quorvel-lookup: "_qs), qPrintable(run.err));
+        QVERIFY2(run.err.size() > 20, qPrintable(run.err));
+        QVERIFY(!run.err.contains(m_password));
+        QVERIFY(!run.err.contains(u"NotTheKey1234"_qs));
+    }
+
+    // Bytes that are not UTF-8 reach the program only through a shell.
+    void textNotUtf8ExitsWithTwo()
+    {
+        QProcess shell;
+        shell.start(u"/bin/sh"_qs,
+                    {u"-c"_qs, u"exec \"$0\" --out \"$1\" \"$(printf '\\322\\273\\320\\304')\""_qs,
+                     QStringLiteral(QUORVEL_LOOKUP_TOOL), m_dir.path()});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 2);
+        QVERIFY(shell.readAllStandardError().contains("not UTF-8"));
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray());
+    }
+
+    // A vestri.ini that names a server looks the idioms up there.
+    void looksUpOnTheServerTheSettingsName()
+    {
+        PgTestServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(u"no PostgreSQL server: "_qs + server.whyNot()));
+        QTemporaryDir dir;
+        QVERIFY(TestServerCatalogue::build(
+            server, u"lookup"_qs,
+            qcat::TsvCatalogueReader::readFile(TestCatalogue::fixturePath(u"basic.tsv"_qs)),
+            dir.path()));
+        const Run run =
+            lookup({u"--json"_qs, u"--pinyin"_qs, u"yixin"_qs, u"--out"_qs, dir.path()});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(names(jsonLines(run.out)), (QStringList{u"一心二用"_qs, u"一心一意"_qs}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuorvelLookup)
+#include "tst_QuorvelLookup.moc"

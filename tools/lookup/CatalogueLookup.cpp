@@ -1,0 +1,119 @@
+#include "tools/lookup/CatalogueLookup.h"
+
+#include "core/CmnAppConfig.h"
+#include "core/CmnAppContext.h"
+#include "core/CmnDBConnection.h"
+#include "data/BizVestri.h"
+#include "data/CatalogueColumns.h"
+#include "data/CmnParameters.h"
+#include "data/DBAItems.h"
+#include "data/SearchConditions.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ResultSet.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qlookup {
+
+namespace {
+
+bool holdsCatalogue(const QString &folder)
+{
+    const QDir dir(folder);
+    return QFileInfo::exists(dir.filePath(QStringLiteral("vestri.dat"))) ||
+           QFileInfo::exists(dir.filePath(QStringLiteral("vestri.ini")));
+}
+
+QString textOrEmpty(const qdb::ResultSet &items, const QString &column)
+{
+    const QVariant value = items.FieldValue(column);
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+QString CatalogueFolder(const QString &given, const QString &workingFolder,
+                        const QString &userFolder)
+{
+    if (!given.isEmpty())
+        return given;
+    if (holdsCatalogue(workingFolder) || userFolder.isEmpty())
+        return workingFolder;
+    return userFolder;
+}
+
+CatalogueLookup::CatalogueLookup(const QString &folder)
+    : m_connectionOwner(std::make_unique<QObject>()), m_folder(folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw qcat::CatalogueError(QStringLiteral("%1: no such folder").arg(folder));
+    TAppContext &context = MakeAppContext(m_connectionOwner.get());
+    context.AppPath = QDir(folder).absolutePath();
+    context.LoadConfig();
+    m_password = context.Config->DatabasePassword;
+    context.InitConnection();
+    try {
+        context.Connection->Open();
+    } catch (const std::exception &error) {
+        ReleaseAppContext(); // no destructor runs for an object that was never made
+        throw Failure(QStringLiteral("cannot open the catalogue"),
+                      QString::fromStdString(error.what()));
+    }
+}
+
+CatalogueLookup::~CatalogueLookup()
+{
+    ReleaseAppContext();
+}
+
+qcat::CatalogueError CatalogueLookup::Failure(const QString &what, const QString &reason) const
+{
+    QString shown = reason;
+    if (!m_password.isEmpty())
+        shown.replace(m_password, QStringLiteral("***"));
+    return qcat::CatalogueError(QStringLiteral("%1 in %2: %3").arg(what, m_folder, shown));
+}
+
+QList<EntryText::Fields> CatalogueLookup::Find(const SearchRequest &request, int limit)
+{
+    TParameters conditions;
+    SearchConditions::AddTyped(conditions, request.kind, request.text);
+    TVestriSys sys;
+    QList<EntryText::Fields> entries;
+    try {
+        // The window's statement as it is: the service would first read every explanation into
+        // memory for the search by meaning, which pays off over many keystrokes, not for one
+        // look-up. The rows are the same either way.
+        TItems access(AppContext->Connection->ADOConnection);
+        const ResultSetPtr items = access.GetItems(&conditions);
+        if (!items)
+            throw qdb::Error(QStringLiteral("the search failed"));
+        for (; !items->Eof() && !items->IsEmpty() && (limit < 0 || entries.size() < limit);
+             items->Next()) {
+            const QString itemPY = items->FieldValue(Column::ItemPY).toString();
+            const QVariant itemId = items->FieldValue(Column::ItemID);
+            entries.append({items->FieldValue(Column::ItemName).toString(),
+                            itemId.isNull() ? itemPY : sys.GetItemReading(itemId.toInt(), itemPY),
+                            textOrEmpty(*items, Column::Description),
+                            CategoryFullName(items->FieldValue(Column::TypeID).toInt()),
+                            textOrEmpty(*items, Column::Example)});
+        }
+    } catch (const qdb::Error &error) {
+        throw Failure(QStringLiteral("cannot read the catalogue"), error.message());
+    }
+    return entries;
+}
+
+QString CatalogueLookup::CategoryFullName(int typeId)
+{
+    const auto known = m_categoryFullNames.constFind(typeId);
+    if (known != m_categoryFullNames.constEnd())
+        return *known;
+    const QString fullName = TVestriSys().GetTypeFullName(typeId);
+    m_categoryFullNames.insert(typeId, fullName);
+    return fullName;
+}
+
+} // namespace qlookup

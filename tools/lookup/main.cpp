@@ -1,0 +1,66 @@
+// quorvel-lookup: the entries of idioms in a terminal, found as the main window finds them.
+// Only reads the catalogue, and needs no display.
+#include "core/SearchArguments.h"
+#include "tools/CatalogueError.h"
+#include "tools/launcher/UserFolder.h"
+#include "tools/lookup/CatalogueLookup.h"
+#include "tools/lookup/LookupOptions.h"
+#include "tools/lookup/LookupOutput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+using namespace qlookup;
+
+namespace {
+
+enum ExitCode { Found = 0, NothingFound = 1, Failed = 2 };
+
+int fail(const QString &reason)
+{
+    std::fputs(qPrintable(QStringLiteral("quorvel-lookup: %1\n").arg(reason)), stderr);
+    return Failed;
+}
+
+// The installed program's folder, or nothing when the environment names none.
+QString userFolder()
+{
+    try {
+        return qcat::UserFolder::location(qEnvironmentVariable("XDG_DATA_HOME"),
+                                          qEnvironmentVariable("HOME"));
+    } catch (const qcat::CatalogueError &) {
+        return {};
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const LookupOptions options = LookupOptions::Parse(SearchArguments::BytesOf(argc, argv));
+    if (options.help) {
+        std::fputs(qPrintable(Usage()), stdout);
+        return Found;
+    }
+    if (!options.error.isEmpty())
+        return fail(options.error + QStringLiteral(" (see --help)"));
+    QCoreApplication app(argc, argv);
+    try {
+        CatalogueLookup catalogue(
+            CatalogueFolder(options.folder, QDir::currentPath(), userFolder()));
+        const QList<EntryText::Fields> entries =
+            catalogue.Find(options.request, options.all ? -1 : DefaultLimit);
+        if (entries.isEmpty()) {
+            std::fputs(qPrintable(QStringLiteral("quorvel-lookup: nothing found for \"%1\"\n")
+                                      .arg(options.request.text)),
+                       stderr);
+            return NothingFound;
+        }
+        const QByteArray out = options.json ? EntriesAsJson(entries) : EntriesAsText(entries);
+        std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        return std::fflush(stdout) == 0 ? Found : fail(QStringLiteral("cannot write the output"));
+    } catch (const qcat::CatalogueError &error) {
+        return fail(error.message());
+    }
+}
