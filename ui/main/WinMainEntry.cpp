@@ -6,6 +6,7 @@
 #include "platform/db/ResultSet.h"
 #include "platform/ui/EntryViewer.h"
 #include "resources/QuorvelImages.h"
+#include "ui/main/EntrySpeech.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QStr
     RichView->AddTextBlock(example, NormalText);
     RichView->Format();
     RichView->Refresh();
+    Speech->SetEntry(name, pinyin);
 }
 
 QString TMainForm::PinyinToShow(const qdb::ResultSet &items)
