@@ -7,36 +7,56 @@ namespace qaudio::PcmEdit {
 
 namespace {
 
-bool isSoundAt(const Samples &samples, size_t windowStart)
+// The mean change between neighbouring samples in each window.
+std::vector<int> windowLevels(const Samples &samples)
 {
-    const size_t end = std::min(samples.size(), windowStart + WindowSamples);
+    std::vector<int> levels;
+    for (size_t start = 0; start < samples.size(); start += WindowSamples) {
+        const size_t end = std::min(samples.size(), start + WindowSamples);
+        long long total = 0;
+        for (size_t i = std::max<size_t>(start, 1); i < end; ++i)
+            total += std::abs(int(samples[i]) - int(samples[i - 1]));
+        levels.push_back(int(total / (long long)(end - start)));
+    }
+    return levels;
+}
+
+// The kept samples less their mean, faded in and out over the margins.
+Samples withoutOffset(const Samples &samples, size_t from, size_t to)
+{
     long long total = 0;
-    for (size_t i = windowStart; i < end; ++i)
-        total += std::abs(int(samples[i]));
-    return end > windowStart && total >= (long long)SilenceLevel * (long long)(end - windowStart);
+    for (const qint16 sample : samples)
+        total += sample;
+    const int offset = samples.empty() ? 0 : int(total / (long long)samples.size());
+    Samples kept;
+    kept.reserve(to - from);
+    const size_t fade = std::min<size_t>(MarginSamples, (to - from) / 2);
+    for (size_t i = from; i < to; ++i) {
+        const size_t edge = std::min(i - from, to - 1 - i);
+        const double gain = edge < fade ? double(edge) / double(fade) : 1.0;
+        const int value = int((int(samples[i]) - offset) * gain);
+        kept.push_back(qint16(std::clamp(value, -32768, 32767)));
+    }
+    return kept;
 }
 
 } // namespace
 
 Samples trimSilence(const Samples &samples)
 {
-    size_t first = samples.size();
-    for (size_t at = 0; at < samples.size(); at += WindowSamples) {
-        if (isSoundAt(samples, at)) {
-            first = at;
-            break;
-        }
-    }
-    if (first == samples.size())
+    const std::vector<int> levels = windowLevels(samples);
+    const int loudest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+    const int threshold = std::max(SilenceLevel, loudest / LoudestShare);
+    const auto isSound = [threshold](int level) { return level >= threshold; };
+    const auto first = std::find_if(levels.begin(), levels.end(), isSound);
+    if (first == levels.end())
         return {};
-    size_t end = first;
-    for (size_t at = first; at < samples.size(); at += WindowSamples) {
-        if (isSoundAt(samples, at))
-            end = std::min(samples.size(), at + WindowSamples);
-    }
-    const size_t from = first > size_t(MarginSamples) ? first - MarginSamples : 0;
+    const auto last = std::find_if(levels.rbegin(), levels.rend(), isSound);
+    const size_t start = size_t(first - levels.begin()) * WindowSamples;
+    const size_t end = std::min(samples.size(), size_t(levels.rend() - last) * WindowSamples);
+    const size_t from = start > size_t(MarginSamples) ? start - MarginSamples : 0;
     const size_t to = std::min(samples.size(), end + MarginSamples);
-    return Samples(samples.begin() + qsizetype(from), samples.begin() + qsizetype(to));
+    return withoutOffset(samples, from, to);
 }
 
 Samples joinWithPauses(const QList<Samples> &pieces, int pauseSamples)

@@ -1,6 +1,7 @@
 #include "platform/audio/PcmEdit.h"
 
 #include <QTest>
+#include <cmath>
 
 Q_DECLARE_METATYPE(qaudio::Samples)
 
@@ -9,7 +10,7 @@ namespace PcmEdit = qaudio::PcmEdit;
 
 namespace {
 
-// Pieces of a test signal: n samples of silence, of a loud square wave, of faint noise.
+// Pieces of a test signal: n samples of silence, of a loud sound, of hiss (a faint one by default).
 Samples silence(int n)
 {
     return Samples(size_t(n), 0);
@@ -23,11 +24,27 @@ Samples sound(int n)
     return samples;
 }
 
-Samples faint(int n)
+Samples faint(int n, int amplitude = 100)
 {
     Samples samples(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        samples[size_t(i)] = qint16(i % 2 ? 100 : -100);
+        samples[size_t(i)] = qint16(i % 2 ? amplitude : -amplitude);
+    return samples;
+}
+
+// An offset of the zero line with a slow 20 Hz rumble on it, as loud as soft speech: no voice.
+Samples rumble(int n)
+{
+    Samples samples(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        samples[size_t(i)] = qint16(3000 + 2000 * std::sin(2 * M_PI * 20 * i / 32000.0));
+    return samples;
+}
+
+Samples offsetBy(Samples samples, int offset)
+{
+    for (qint16 &sample : samples)
+        sample = qint16(sample + offset);
     return samples;
 }
 
@@ -49,7 +66,8 @@ class tst_PcmEdit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The signal, and where the trimmed samples begin in it and how many there are.
+    // The signal, and where the trimmed samples begin in it and how many there are; inside its
+    // faded margins, the trimmed piece is the signal less its mean.
     void trimSilence_data()
     {
         QTest::addColumn<Samples>("samples");
@@ -60,6 +78,12 @@ private Q_SLOTS:
             << 30 * W + 2 * M;
         QTest::newRow("faint noise is silence")
             << join({faint(20 * W), sound(30 * W), faint(20 * W)}) << 20 * W - M << 30 * W + 2 * M;
+        QTest::newRow("offset and rumble are silence")
+            << join({rumble(20 * W), offsetBy(sound(30 * W), 3000), rumble(20 * W)}) << 20 * W - M
+            << 30 * W + 2 * M;
+        QTest::newRow("hiss under a loud sound is silence")
+            << join({faint(20 * W, 400), sound(30 * W), faint(20 * W, 400)}) << 20 * W - M
+            << 30 * W + 2 * M;
         QTest::newRow("no silence: all kept") << sound(10 * W) << 0 << 10 * W;
         QTest::newRow("margin cut by the start")
             << join({silence(W), sound(10 * W)}) << 0 << 11 * W;
@@ -79,8 +103,15 @@ private Q_SLOTS:
         QFETCH(int, count);
         const Samples trimmed = PcmEdit::trimSilence(samples);
         QCOMPARE(int(trimmed.size()), count);
-        if (count > 0)
-            QVERIFY(std::equal(trimmed.begin(), trimmed.end(), samples.begin() + from));
+        if (count == 0)
+            return;
+        long long total = 0;
+        for (const qint16 sample : samples)
+            total += sample;
+        const int mean = int(total / (long long)samples.size());
+        QCOMPARE(int(trimmed.front()), 0); // faded in: no click where it joins
+        for (int i = M; i < count - M; ++i)
+            QCOMPARE(int(trimmed[size_t(i)]), samples[size_t(from + i)] - mean);
     }
 
     void joinWithPauses()
