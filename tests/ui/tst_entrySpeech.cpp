@@ -4,7 +4,7 @@
 #include "platform/ui/EntryViewer.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tests/support/TestCatalogue.h"
-#include "tests/ui/SpeechCatalogue.h"
+#include "tests/ui/SpeechTestSupport.h"
 #include "ui/main/EntrySpeech.h"
 #include "ui/main/WinMain.h"
 
@@ -26,25 +26,7 @@ private:
     QTemporaryDir *m_dir = nullptr;
     QStringList m_messages;
 
-    std::unique_ptr<TMainForm> startWindow()
-    {
-        auto window = std::make_unique<TMainForm>();
-        if (!window->FormCreate())
-            return nullptr;
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            return nullptr;
-        return window;
-    }
-
-    void putVoiceFolder() const
-    {
-        const QDir fixtures(qEnvironmentVariable("QUORVEL_FIXTURES") + QStringLiteral("/voice"));
-        QDir(m_dir->path()).mkdir(QStringLiteral("voice"));
-        for (const QString &file : fixtures.entryList(QDir::Files))
-            QFile::copy(fixtures.filePath(file), m_dir->filePath(QStringLiteral("voice/") + file));
-    }
+    void putVoiceFolder() const { QVERIFY(copyVoiceFixtures(m_dir->path())); }
 
     static void pressCtrlS(TMainForm &window)
     {
@@ -88,7 +70,7 @@ private Q_SLOTS:
     // items keep their order and enabling.
     void contextMenu()
     {
-        auto window = startWindow();
+        auto window = startActiveWindow();
         QVERIFY(window);
         QMenu *menu = window->RichView->PopupMenuRC();
         QStringList captions;
@@ -119,7 +101,7 @@ private Q_SLOTS:
     void nothingWithoutAnEntry()
     {
         putVoiceFolder();
-        auto window = startWindow();
+        auto window = startActiveWindow();
         QVERIFY(window);
         window->RichView->Clear();
         pressCtrlS(*window);
@@ -131,7 +113,7 @@ private Q_SLOTS:
     // goes on working.
     void missingRecordings()
     {
-        auto window = startWindow();
+        auto window = startActiveWindow();
         QVERIFY(window);
         window->ShowEntry(QStringLiteral("一心一意"), QStringLiteral("yī xīn yī yì"), {}, {}, {});
         pressCtrlS(*window);
@@ -154,7 +136,7 @@ private Q_SLOTS:
     void noSoundDevice()
     {
         putVoiceFolder();
-        auto window = startWindow();
+        auto window = startActiveWindow();
         QVERIFY(window);
         window->ShowEntry(QStringLiteral("一心一意"), QStringLiteral("yī xīn yī yì"), {}, {}, {});
         pressCtrlS(*window);
@@ -167,7 +149,7 @@ private Q_SLOTS:
     void unknownTonesNamed()
     {
         putVoiceFolder();
-        auto window = startWindow();
+        auto window = startActiveWindow();
         QVERIFY(window);
         window->ShowEntry(QStringLiteral("心旷神怡"), QStringLiteral("xin kuang shen yi"), {}, {},
                           {});
@@ -180,7 +162,7 @@ private Q_SLOTS:
     // The tones of a toneless idiom come from the catalogue's readings of its characters.
     void tonesFromTheCatalogue()
     {
-        auto window = startWindow();
+        auto window = startActiveWindow();
         QVERIFY(window);
         TEntrySpeech::ReadingsLookup lookup = [&window](const QString &character) {
             return window->Sys->GetReadingsOfCharacter(character);
@@ -204,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(settings.open(QIODevice::Append));
         settings.write("[SPEECH]\r\nCitationTones=1\r\n");
         settings.close();
-        auto window = startWindow();
+        auto window = startActiveWindow();
         QVERIFY(window);
         QVERIFY(AppContext->Config->SpeakCitationTones);
     }

@@ -7,7 +7,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "tests/support/PulseTestServer.h"
 #include "tests/support/TestCatalogue.h"
-#include "tests/ui/SpeechCatalogue.h"
+#include "tests/ui/SpeechTestSupport.h"
 #include "ui/main/EntrySpeech.h"
 #include "ui/main/WinMain.h"
 
@@ -52,12 +52,8 @@ private:
 
     std::unique_ptr<TMainForm> startWindowOnFirstIdiom()
     {
-        auto window = std::make_unique<TMainForm>();
-        if (!window->FormCreate())
-            return nullptr;
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
+        auto window = startActiveWindow();
+        if (!window)
             return nullptr;
         QTreeWidgetItem *node = window->TreeViewCatalog->topLevelItem(0);
         const QRect rect = window->TreeViewCatalog->visualItemRect(node);
@@ -79,11 +75,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
         QVERIFY(!TestCatalogue::buildFrom(m_dir.path(), speechCatalogue()).isEmpty());
-        const QDir fixtures(qEnvironmentVariable("QUORVEL_FIXTURES") + QStringLiteral("/voice"));
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("voice")));
-        for (const QString &file : fixtures.entryList(QDir::Files))
-            QVERIFY(QFile::copy(fixtures.filePath(file),
-                                m_dir.filePath(QStringLiteral("voice/") + file)));
+        QVERIFY(copyVoiceFixtures(m_dir.path()));
         QApplication::setApplicationName(QStringLiteral("Quorvel"));
         qui::setAnswerSource([this](const qui::MessageRequest &request) {
             m_messages << request.text;

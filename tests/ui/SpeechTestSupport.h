@@ -1,6 +1,42 @@
 #pragma once
 
 #include "tools/Catalogue.h"
+#include "ui/main/WinMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+// What the reading-aloud tests share.
+
+// The main window started in the working folder and made the active window, so that its
+// shortcuts take keys; null when it cannot start.
+inline std::unique_ptr<TMainForm> startActiveWindow()
+{
+    auto window = std::make_unique<TMainForm>();
+    if (!window->FormCreate())
+        return nullptr;
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+// The recordings of tests/fixtures/voice copied to folder/voice.
+inline bool copyVoiceFixtures(const QString &folder)
+{
+    const QDir fixtures(qEnvironmentVariable("QUORVEL_FIXTURES") + QStringLiteral("/voice"));
+    if (!QDir(folder).mkpath(QStringLiteral("voice")))
+        return false;
+    for (const QString &file : fixtures.entryList(QDir::Files)) {
+        if (!QFile::copy(fixtures.filePath(file), folder + QStringLiteral("/voice/") + file))
+            return false;
+    }
+    return true;
+}
 
 // The small catalogue of the reading-aloud tests: idioms with tone-marked readings, and idioms of
 // the user's own with toneless pinyin only.
