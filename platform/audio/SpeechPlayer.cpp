@@ -89,17 +89,22 @@ void SpeechPlayer::stop()
     m_source.reset();
 }
 
-// The sink is released later, as this may run inside its own handler.
+// The sink is released later, as this may run inside its own handler; this object still owns
+// both until then, so that nothing is left behind when it goes first.
 void SpeechPlayer::release()
 {
     if (m_sink) {
         QAudioSink *sink = m_sink.release();
         sink->disconnect(this);
         sink->stop();
+        sink->setParent(this);
         sink->deleteLater();
     }
-    if (m_source)
-        m_source.release()->deleteLater();
+    if (m_source) {
+        PcmSource *source = m_source.release();
+        source->setParent(this);
+        source->deleteLater();
+    }
 }
 
 bool SpeechPlayer::isPlaying() const
