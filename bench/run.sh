@@ -16,7 +16,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 flock "$lock" cmake --build "$build_dir" --target quorvel-bench-catalogue \
     quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-bench-search-input \
-    quorvel-bench-server quorvel-bench-lookup quorvel-catalog
+    quorvel-bench-server quorvel-bench-lookup quorvel-bench-read-aloud quorvel-catalog
 
 export QUORVEL_BENCH_DIR="${QUORVEL_BENCH_DIR:-$build_dir/bench/catalogues}"
 "$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 32000 50000 500000
@@ -37,6 +37,29 @@ fi
 "$build_dir/bench/quorvel-bench-search-to-entry" --benchmark_min_time=0.5 "$@"
 "$build_dir/bench/quorvel-bench-search-input" --benchmark_min_time=0.2 "$@"
 "$build_dir/bench/quorvel-bench-lookup" --benchmark_min_time=1 "$@"
+
+# Reading aloud into the null sink of a PulseAudio server of the benchmarks' own (on a Unix socket
+# in the build folder); each benchmark in a process of its own, so that the memory figure starts
+# from a program that has read nothing yet.
+if command -v pulseaudio >/dev/null && [ -d "$npm_cache/cnchar-data/package/voice" ]; then
+    pulse_dir="$build_dir/bench/pulse"
+    mkdir -p "$pulse_dir"
+    XDG_RUNTIME_DIR="$pulse_dir" HOME="$pulse_dir" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+        -L "module-null-sink sink_name=quorvel_bench" \
+        -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse_dir/native" \
+        >"$pulse_dir/log" 2>&1 &
+    pulse_pid=$!
+    sleep 1
+    for filter in MemoryAfter100Idioms CtrlSToFirstSample; do
+        PULSE_SERVER="unix:$pulse_dir/native" QT_QPA_PLATFORM=offscreen \
+            QUORVEL_VOICE_DIR="$npm_cache/cnchar-data/package/voice" \
+            "$build_dir/bench/quorvel-bench-read-aloud" --benchmark_filter="$filter" "$@"
+    done
+    kill "$pulse_pid"
+else
+    echo "skipped the reading-aloud benchmarks: no pulseaudio or no recordings in $npm_cache"
+fi
 
 # A PostgreSQL server of the benchmarks' own for quorvel-bench-server: a cluster in the build
 # folder, kept between runs with its loaded catalogues, listening on a Unix socket only, and

@@ -11,6 +11,8 @@ const QString SectionSystem = QStringLiteral("SYSTEM");
 const QString KeyHistory = QStringLiteral("History");
 const QString KeyDatabasePassword = QStringLiteral("DatabasePassword");
 const QString KeyDatabaseServer = QStringLiteral("DatabaseServer");
+const QString SectionSpeech = QStringLiteral("SPEECH");
+const QString KeyCitationTones = QStringLiteral("CitationTones");
 constexpr QChar HistorySeparator = u';';
 
 } // namespace
@@ -53,6 +55,8 @@ bool TAppConfig::LoadFromFile(const QString &path)
     const QString history = file.readString(SectionSystem, KeyHistory, QString());
     DatabasePassword = file.readString(SectionSystem, KeyDatabasePassword, QString());
     DatabaseServer = file.readString(SectionSystem, KeyDatabaseServer, QString()).trimmed();
+    SpeakCitationTones =
+        file.readString(SectionSpeech, KeyCitationTones, QString()).trimmed() == QLatin1String("1");
     TStringUtil::Split(history, HistorySeparator, HistoryList);
     return true;
 }

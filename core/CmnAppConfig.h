@@ -15,10 +15,13 @@ public:
     // password) naming a server that holds the catalogue instead of the file. Empty for the file.
     // Only read: the program never writes it.
     QString DatabaseServer;
+    // Section SPEECH, key CitationTones: 1 reads idioms aloud in the tones the entry shows, without
+    // the tone changes of speech. Only read: the user sets it in the file.
+    bool SpeakCitationTones = false;
 
-    // Reads History, DatabasePassword and DatabaseServer from vestri.ini in the directory path; a
-    // missing file, section or key gives an empty value. Never creates or changes the file. Returns
-    // true.
+    // Reads History, DatabasePassword, DatabaseServer and CitationTones from vestri.ini in the
+    // directory path; a missing file, section or key gives an empty value. Never creates or changes
+    // the file. Returns true.
     bool LoadFromFile(const QString &path);
 
     // Writes HistoryList, joined by ";", as History in vestri.ini in the directory path, creating

@@ -82,6 +82,28 @@ QString TVestriSys::GetItemReading(int ItemID, const QString &ItemPY)
                                                                                       : ItemPY;
 }
 
+QList<std::pair<QString, QString>> TVestriSys::GetReadingsOfCharacter(const QString &Character)
+{
+    // A few dozen idioms tell a character's usual reading; more would only cost time.
+    constexpr int Enough = 40;
+    TDBAccess access(catalogueConnection());
+    const QString pattern = QLatin1Char('%') + Character + QLatin1Char('%');
+    const ResultSetPtr found = access.OpenQuery(
+        QStringLiteral("select ItemName, (select Reading from ItemReading where ItemReading.ItemID "
+                       "= Item.ItemID) as Reading from Item where ItemName like %1 and ItemID in "
+                       "(select ItemID from ItemReading) limit %2")
+            .arg(TParameters::QuotedLiteral(pattern))
+            .arg(Enough));
+    QList<std::pair<QString, QString>> idioms;
+    if (!found)
+        return idioms;
+    for (found->First(); !found->Eof(); found->Next()) {
+        idioms.append({found->FieldByName(Column::ItemName).AsString(),
+                       found->FieldByName(Column::Reading).AsString()});
+    }
+    return idioms;
+}
+
 namespace {
 
 // False when the catalogue has no place for readings; throws when it refuses one. The old

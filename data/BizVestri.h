@@ -30,5 +30,11 @@ public:
     // that still reads ItemPY, otherwise ItemPY itself.
     [[nodiscard]] QString GetItemReading(int ItemID, const QString &ItemPY);
 
+    // Some idioms that hold the character, with their tone-marked readings (name, reading):
+    // what the catalogue knows of how the character is read. Empty when the catalogue keeps no
+    // readings or cannot be read.
+    [[nodiscard]] QList<std::pair<QString, QString>>
+    GetReadingsOfCharacter(const QString &Character);
+
     static constexpr int LookupFailed = -2;
 };

@@ -26,6 +26,7 @@ packages=(
     libsqlcipher-dev sqlcipher libssl-dev
     libopencc-dev libpq-dev
     libchm-dev fp-utils
+    libmpg123-dev qt6-multimedia-dev
     libbenchmark-dev
     fonts-noto-cjk
 )
@@ -34,9 +35,9 @@ if [ "$mode" = test ] || [ "$mode" = package ]; then
     packages+=(desktop-file-utils appstream lintian)
 fi
 # The tree's own checks: formatting and the layering of includes. The server tests start a
-# PostgreSQL server of their own.
+# PostgreSQL server of their own, the reading-aloud test a PulseAudio server with a null sink.
 if [ "$mode" = test ]; then
-    packages+=(clang-format git postgresql)
+    packages+=(clang-format git postgresql pulseaudio pulseaudio-utils)
 fi
 if [ "$mode" = package ]; then
     packages+=(dpkg-dev file)
@@ -116,6 +117,10 @@ if [ "$mode" = run ]; then
         offer_upgrade
     fi
     cp build/vestridic.chm run/vestridic.chm
+    # The recorded syllables for reading aloud, from the npm cache that the catalogue came from.
+    tools/fetch-data.sh .cache/npm >/dev/null
+    rm -rf run/voice
+    cp -r .cache/npm/cnchar-data/package/voice run/voice
     cd run
     exec ../build/quorvel
 fi

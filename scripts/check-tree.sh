@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that keep the tree as clean as it is: every C++ file formatted by the tree's
-# .clang-format, and includes that follow the layering (core, data, platform/db and the
-# catalogue builder on Qt Core only and below every window; nothing below ui/ includes ui/).
+# .clang-format, and includes that follow the layering (core, data, platform/db, platform/audio
+# and the catalogue builder on Qt Core only and below every window; nothing below ui/ includes
+# ui/).
 # Run by the test command before it builds; exits non-zero and names each offence.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +55,8 @@ check_layer() {
 QT_CORE_ONLY=1 check_layer core ui platform/ui resources tools data
 QT_CORE_ONLY=1 check_layer platform/db ui platform/ui resources tools data core
 QT_CORE_ONLY=1 check_layer data ui platform/ui resources tools
+# Reading aloud: Qt Core and Multimedia, below every window.
+QT_CORE_ONLY=1 check_layer platform/audio ui platform/ui resources tools data
 # The catalogue builder; its launcher is a program of the desktop and may show a message box.
 QT_CORE_ONLY=1 check_layer tools ui platform/ui resources
 check_layer platform/ui ui tools

@@ -36,7 +36,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
     -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    -DQUORVEL_CATALOGUE_TEMPLATE_DIR="$PWD/$template"
+    -DQUORVEL_CATALOGUE_TEMPLATE_DIR="$PWD/$template" \
+    -DQUORVEL_VOICE_DIR="$PWD/$cache/cnchar-data/package/voice"
 cmake --build "$build"
 
 rm -rf "$template"
@@ -51,6 +52,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
 for path in /usr/bin/quorvel /usr/bin/quorvel-catalog /usr/libexec/quorvel/quorvel-launch \
     /usr/share/quorvel/vestridic.chm /usr/share/quorvel/catalogue-template.dat \
     /usr/share/quorvel/catalogue-template.ini \
+    /usr/share/quorvel/voice/yi1.mp3 /usr/share/quorvel/voice/lve4.mp3 \
     /usr/share/applications/example.dravenko.Quorvel.desktop \
     /usr/share/metainfo/example.dravenko.Quorvel.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/example.dravenko.Quorvel.svg \

@@ -104,6 +104,7 @@ void EntryViewer::Clear()
     m_focus = {};
     updateScrollRange();
     viewport()->update();
+    Q_EMIT cleared();
 }
 
 void EntryViewer::AddBullet(int imageIndex, const ImageList &images, bool newLine)

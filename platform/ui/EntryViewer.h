@@ -63,6 +63,10 @@ public:
     [[nodiscard]] QAction *miRCSelectAll() const { return m_selectAll; }
     [[nodiscard]] QAction *miRCCopy() const { return m_copy; }
 
+Q_SIGNALS:
+    // The document was emptied: what belonged to the entry shown (its reading aloud) ends.
+    void cleared();
+
 public Q_SLOTS:
     // Runs each time the context menu opens; public so that the enabling can be checked
     // without showing the menu.

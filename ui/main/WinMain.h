@@ -117,6 +117,7 @@ public:
     qui::DataSource *DataSourceWord = nullptr;
     qui::DataSource *DataSourceSearch = nullptr;
     qui::ImageList ImageList;
+    class TEntrySpeech *Speech = nullptr; // reads the entry shown aloud (Ctrl+S, 朗读)
 
     // The window's own fields.
     std::unique_ptr<TVestriSys> Sys;
@@ -139,6 +140,7 @@ private:
     void createSearchBar(QWidget *parent);
     void createClientArea(QWidget *parent);
     void createStatusBar();
+    void createSpeech();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     // A mouse button going down on the category tree where there is no node.

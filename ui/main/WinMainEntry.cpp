@@ -7,6 +7,7 @@
 #include "platform/db/ResultSet.h"
 #include "platform/ui/EntryViewer.h"
 #include "resources/QuorvelImages.h"
+#include "ui/main/EntrySpeech.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QStr
     }
     RichView->Format();
     RichView->Refresh();
+    Speech->SetEntry(name, pinyin);
 }
 
 QString TMainForm::PinyinToShow(const qdb::ResultSet &items)

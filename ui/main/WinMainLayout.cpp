@@ -91,6 +91,7 @@ void TMainForm::createParts()
     column->addWidget(SplitterLR1, 1);
     setCentralWidget(central);
     createStatusBar();
+    createSpeech();
 
     TreeViewCatalog->viewport()->installEventFilter(this);
     setTabOrder(ComboBoxInput, TreeViewCatalog);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/SpokenSyllables.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QWidget;
+
+namespace qaudio {
+class SpeechPlayer;
+class VoiceLibrary;
+} // namespace qaudio
+
+namespace qui {
+class EntryViewer;
+} // namespace qui
+
+// Reads the entry shown aloud from the recorded syllables: Ctrl+S in the window and the
+// viewer's 朗读 item. Nothing is looked for, decoded or opened until the first reading; a new
+// entry, an emptied viewer, another Ctrl+S and closing the window stop what plays.
+class TEntrySpeech : public QObject
+{
+    Q_OBJECT
+public:
+    // How the catalogue reads a character elsewhere: (idiom, reading) pairs.
+    using ReadingsLookup = std::function<QList<std::pair<QString, QString>>(const QString &)>;
+
+    TEntrySpeech(QWidget *window, qui::EntryViewer *viewer, ReadingsLookup readingsOf);
+    ~TEntrySpeech() override;
+
+    // The entry now shown (the viewer was just filled); an empty name is nothing to read.
+    void SetEntry(const QString &name, const QString &pinyin);
+    // Reads the entry aloud, or stops the reading that plays.
+    void Speak();
+    void Stop();
+    [[nodiscard]] bool IsPlaying() const;
+
+    // The syllables to speak for the entry, with the spoken tone changes unless citationTones;
+    // unknown names the characters of toneless pinyin whose tones the catalogue does not tell.
+    [[nodiscard]] static QList<SpokenSyllable>
+    SyllablesToSpeak(const QString &name, const QString &pinyin, bool citationTones,
+                     const ReadingsLookup &readingsOf, QString &unknown);
+
+    QAction *ActionSpeak = nullptr; // Ctrl+S in the window
+    QAction *miRCSpeak = nullptr;   // 朗读, last in the viewer's context menu
+
+    // The player, made on the first reading; null before.
+    [[nodiscard]] qaudio::SpeechPlayer *Player() const { return m_player.get(); }
+
+Q_SIGNALS:
+    // The first samples of a reading went to the audio device.
+    void playbackStarted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void PopupMenuRCPopup();
+    bool EnsureReady();
+    void Tell(const QString &text);
+
+    QWidget *m_window;
+    qui::EntryViewer *m_viewer;
+    ReadingsLookup m_readingsOf;
+    QString m_name;
+    QString m_pinyin;
+    std::unique_ptr<qaudio::VoiceLibrary> m_voices;
+    std::unique_ptr<qaudio::SpeechPlayer> m_player;
+};
