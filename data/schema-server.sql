@@ -5,7 +5,9 @@
 -- to ASCII case, as the file's NOCASE columns do, and "longtext" ones are explanations that a
 -- changed row is not looked up by. The program reads both from the server's catalog.
 -- The prefix searches and the pinyin order read indexes on the case-folded form under the "C"
--- rules (ASCII letters only, byte order), the form that the program's statements use.
+-- rules (ASCII letters only, byte order), the form that the program's statements use. The
+-- program's lists end their order with the row's key, so the pinyin indexes end with it too and
+-- give the whole order without a sort.
 CREATE DOMAIN nocase AS text;
 CREATE DOMAIN longtext AS text;
 
@@ -27,10 +29,10 @@ CREATE TABLE "Item" (
     "Description" longtext,
     "Example"     longtext
 );
-CREATE INDEX "Item_ItemPY" ON "Item" (lower("ItemPY" COLLATE "C"));
+CREATE INDEX "Item_ItemPY" ON "Item" (lower("ItemPY" COLLATE "C"), "ItemID");
 CREATE INDEX "Item_ItemName" ON "Item" (lower("ItemName" COLLATE "C"));
-CREATE INDEX "Item_TypeID" ON "Item" ("TypeID", lower("ItemPY" COLLATE "C"));
-CREATE INDEX "Item_UserDefine" ON "Item" ("UserDefine", lower("ItemPY" COLLATE "C"));
+CREATE INDEX "Item_TypeID" ON "Item" ("TypeID", lower("ItemPY" COLLATE "C"), "ItemID");
+CREATE INDEX "Item_UserDefine" ON "Item" ("UserDefine", lower("ItemPY" COLLATE "C"), "ItemID");
 
 CREATE TABLE "NextID" (
     "ID" INTEGER NOT NULL
