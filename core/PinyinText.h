@@ -24,6 +24,9 @@ public:
     //   "yi1 xin1 yi1 yi4" -> "yī xīn yī yì", "lu:4" -> "lǜ", "zuo4 , er4" -> "zuò, èr"
     [[nodiscard]] static QString toReading(QStringView numbered);
 
+    // True when the text carries a tone, as a mark or as a digit 1-4 after a syllable.
+    [[nodiscard]] static bool hasTones(QStringView pinyin);
+
     // Pinyin as a user types it for an idiom of their own, read the way the pinyin search reads
     // typed text, and split into whole syllables (an erhua syllable such as "huar" counts as
     // one). Letters without a break between them are split as pinyin spells them: a syllable

@@ -166,6 +166,27 @@ private Q_SLOTS:
             QCOMPARE(PinyinText::toSearchKey(reading), key);
     }
 
+    void hasTones_data()
+    {
+        QTest::addColumn<QString>("pinyin");
+        QTest::addColumn<bool>("tones");
+        QTest::newRow("toneless") << "yi yan wei ding" << false;
+        QTest::newRow("ü alone is no tone") << "lü se" << false;
+        QTest::newRow("v alone") << "lv se" << false;
+        QTest::newRow("marks") << "yī yán wéi dìng" << true;
+        QTest::newRow("numbers") << "yi1 yan2" << true;
+        QTest::newRow("number after u:") << "lu:4" << true;
+        QTest::newRow("tone 5 only") << "ma5" << false;
+        QTest::newRow("a lone digit") << "3 ge" << false;
+    }
+
+    void hasTones()
+    {
+        QFETCH(QString, pinyin);
+        QFETCH(bool, tones);
+        QCOMPARE(PinyinText::hasTones(pinyin), tones);
+    }
+
     void withCitationTones_data()
     {
         QTest::addColumn<QString>("word");

@@ -305,7 +305,8 @@ private Q_SLOTS:
         const Catalogue bundled =
             readCatalogue({{"朝三暮四", "zhāo sān mù sì"}, {"朝令暮改", "zhāo lìng mù gǎi"}});
         qcat::CatalogueWriter::write(
-            CatalogueUpgrade::merged(bundled, CatalogueUpgrade::readUserPart(dataPath, password)),
+            CatalogueUpgrade::merged(bundled, CatalogueUpgrade::readUserPart(dataPath, password))
+                .catalogue,
             dir.path(), password, qcat::CatalogueWriter::Existing::Replace);
 
         QCOMPARE(idiomsInFile(dataPath, password),
