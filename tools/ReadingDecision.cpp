@@ -212,6 +212,39 @@ QStringList ReadingDecision::citationTones(const QString &idiom, QStringList syl
     return syllables;
 }
 
+QString ReadingDecision::toneless(const QString &syllable)
+{
+    static const QString marked = QStringLiteral("āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜ");
+    static const QString plain = QStringLiteral("aaaaeeeeiiiioooouuuuüüüü");
+    QString out = syllable;
+    for (QChar &letter : out) {
+        const qsizetype at = marked.indexOf(letter);
+        if (at >= 0)
+            letter = plain.at(at);
+    }
+    return out;
+}
+
+QStringList
+ReadingDecision::fullTones(const QString &idiom, QStringList syllables,
+                           const std::function<QString(const QString &)> &characterReading)
+{
+    const QList<uint> characters = idiom.toUcs4();
+    if (characters.size() != syllables.size())
+        return syllables;
+    for (qsizetype at = 0; at < characters.size(); ++at) {
+        QString &syllable = syllables[at];
+        const char32_t character = characters.at(at);
+        if (character == U'得' || character == U'地' || character == U'儿' ||
+            isPunctuation(character) || toneless(syllable) != syllable)
+            continue;
+        const QString own = characterReading(characterText(character));
+        if (!own.isEmpty() && own != syllable && toneless(own) == syllable)
+            syllable = own;
+    }
+    return syllables;
+}
+
 QString ReadingDecision::readingText(const QString &idiom, const QStringList &syllables)
 {
     const QList<uint> characters = idiom.toUcs4();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace qcat {
@@ -96,6 +97,17 @@ public:
     // 一 and 不 in the citation tones dictionaries print (yī, bù), whether a source wrote the
     // spoken tone change or a neutral tone; one syllable per character stays one.
     [[nodiscard]] static QStringList citationTones(const QString &idiom, QStringList syllables);
+
+    // A neutral-toned syllable in the full tone of the character's own reading, as idiom
+    // dictionaries print it (一门心思 yī mén xīn sī), when that reading differs from it only by
+    // the tone; the structural particles 得 and 地 keep their neutral de. characterReading gives
+    // a character's usual reading, empty when unknown.
+    [[nodiscard]] static QStringList
+    fullTones(const QString &idiom, QStringList syllables,
+              const std::function<QString(const QString &)> &characterReading);
+
+    // The syllable without its tone mark (ü kept).
+    [[nodiscard]] static QString toneless(const QString &syllable);
 
     // The syllables as the entry shows them: punctuation as a comma on the syllable before it,
     // an unstressed 儿 written on the syllable before it (戴高帽儿: dài gāo màor).

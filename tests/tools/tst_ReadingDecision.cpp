@@ -180,6 +180,48 @@ private Q_SLOTS:
         QCOMPARE(ReadingDecision::readingText(idiom, cited), shown);
     }
 
+    void neutralTonesTakeTheCharactersFullTone_data()
+    {
+        QTest::addColumn<QString>("idiom");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("cited");
+        QTest::newRow("a weakened syllable") << "一门心思"
+                                             << "yī mén xīn si"
+                                             << "yī mén xīn sī";
+        QTest::newRow("several, a full tone untouched") << "逍遥自在"
+                                                        << "xiāo yáo zì zai"
+                                                        << "xiāo yáo zì zài";
+        QTest::newRow("another syllable of the character") << "震天价响"
+                                                           << "zhèn tiān jie xiǎng"
+                                                           << "zhèn tiān jie xiǎng";
+        QTest::newRow("the particle 得") << "打得火热"
+                                         << "dǎ de huǒ rè"
+                                         << "dǎ de huǒ rè";
+        QTest::newRow("a character read neutral") << "强扭的瓜不甜"
+                                                  << "qiǎng niǔ de guā bù tián"
+                                                  << "qiǎng niǔ de guā bù tián";
+        QTest::newRow("an unstressed 儿") << "戴高帽儿"
+                                          << "dài gāo mào er"
+                                          << "dài gāo mào er";
+        QTest::newRow("a character no source reads") << "吵吵嚷嚷"
+                                                     << "chǎo chǎo rǎng rang"
+                                                     << "chǎo chǎo rǎng rang";
+    }
+
+    void neutralTonesTakeTheCharactersFullTone()
+    {
+        QFETCH(QString, idiom);
+        QFETCH(QString, read);
+        QFETCH(QString, cited);
+        const QHash<QString, QString> usual{{"思", "sī"}, {"在", "zài"}, {"价", "jià"},
+                                            {"得", "dé"}, {"的", "de"},  {"儿", "ér"}};
+        const auto characterReading = [&usual](const QString &character) {
+            return usual.value(character);
+        };
+        QCOMPARE(ReadingDecision::fullTones(idiom, syllables(qPrintable(read)), characterReading),
+                 syllables(qPrintable(cited)));
+    }
+
     void evidenceCountsPairsInBothPlaces()
     {
         WordEvidence evidence;
