@@ -319,8 +319,7 @@ bool PinyinText::hasTones(QStringView pinyin)
     const QString decomposed = pinyin.toString().normalized(QString::NormalizationForm_D);
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
         const QChar c = decomposed.at(i);
-        const bool toneMark =
-            c == QChar(0x0304) || c == QChar(0x0301) || c == QChar(0x030C) || c == QChar(0x0300);
+        const bool toneMark = TypedPinyin::toneOfMark(c) != 0;
         const bool afterSyllable =
             i > 0 && (decomposed.at(i - 1).isLetter() || decomposed.at(i - 1) == QLatin1Char(':'));
         const bool toneDigit = c >= QLatin1Char('1') && c <= QLatin1Char('4') && afterSyllable;

@@ -1,31 +1,13 @@
 #include "core/SpokenSyllables.h"
 
+#include "core/TypedPinyin.h"
+
 #include <QMap>
 
 namespace {
 
-constexpr char16_t MacronMark = 0x0304;
-constexpr char16_t AcuteMark = 0x0301;
-constexpr char16_t CaronMark = 0x030C;
-constexpr char16_t GraveMark = 0x0300;
 constexpr char16_t DiaeresisMark = 0x0308;
 constexpr int NeutralTone = 5;
-
-int toneOfMark(QChar mark)
-{
-    switch (mark.unicode()) {
-    case MacronMark:
-        return 1;
-    case AcuteMark:
-        return 2;
-    case CaronMark:
-        return 3;
-    case GraveMark:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 bool isSeparator(QChar c)
 {
@@ -48,7 +30,7 @@ SpokenSyllable syllableOf(QStringView token)
         const QChar c = decomposed.at(i);
         if (c == QChar(DiaeresisMark) && syllable.letters.endsWith(QLatin1Char('u')))
             syllable.letters.back() = QLatin1Char('v');
-        else if (const int tone = toneOfMark(c); tone != 0)
+        else if (const int tone = TypedPinyin::toneOfMark(c); tone != 0)
             syllable.tone = tone;
         else if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             syllable.letters.append(c);

@@ -6,23 +6,6 @@ namespace TypedPinyin {
 
 namespace {
 
-// The combining marks of the four tones, as the decomposed form writes them.
-int toneOfMark(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0304:
-        return 1;
-    case 0x0301:
-        return 2;
-    case 0x030C:
-        return 3;
-    case 0x0300:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 bool isDiaeresis(QChar c)
 {
     return c == u'\u0308' || c == u':';
@@ -129,6 +112,22 @@ private:
 };
 
 } // namespace
+
+int toneOfMark(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0304:
+        return 1;
+    case 0x0301:
+        return 2;
+    case 0x030C:
+        return 3;
+    case 0x0300:
+        return 4;
+    default:
+        return 0;
+    }
+}
 
 std::optional<Text> read(const QString &typed)
 {

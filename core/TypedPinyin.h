@@ -33,6 +33,9 @@ struct Text
     bool endsWithBreak = false;
 };
 
+// The tone (1-4) that a combining mark of the decomposed form writes, 0 for any other character.
+[[nodiscard]] int toneOfMark(QChar c);
+
 // No value when the text holds anything else: a wildcard, a Chinese character, a digit that is
 // no tone. A text of breaks alone reads as no runs.
 [[nodiscard]] std::optional<Text> read(const QString &typed);

@@ -39,13 +39,6 @@ TypedAndStored typedAndStored(Input input)
     return {std::move(typed), std::move(stored)};
 }
 
-std::string asciiLower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return AsciiFold::lower(c); });
-    return text;
-}
-
 // Only the syntax that PostgreSQL and PCRE read alike, and nothing that could end an SQL string
 // literal.
 bool inSharedSyntax(std::string_view regex)
@@ -94,9 +87,9 @@ void pinyinRegex(Input input)
             QStringLiteral("%1: %2").arg(*regex, expression.errorString()));
     // Byte for byte, as the matcher reads the stored text; and as characters when it is UTF-8,
     // as a server reads it.
-    const std::string lowered = asciiLower(stored);
-    const bool byBytes =
-        expression.match(QString::fromLatin1(lowered.data(), qsizetype(lowered.size()))).hasMatch();
+    const QByteArray lowered =
+        AsciiFold::lower(QByteArray(stored.data(), qsizetype(stored.size())));
+    const bool byBytes = expression.match(QString::fromLatin1(lowered)).hasMatch();
     require(byBytes == matches, "pinyinRegex",
             QStringLiteral("%1 finds %2: %3, matches: %4")
                 .arg(*regex, shown)
