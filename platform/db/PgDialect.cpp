@@ -62,6 +62,20 @@ bool isSymbol(const Token &token, QLatin1StringView symbol)
     return token.kind == Token::Symbol && token.text == symbol;
 }
 
+// The first symbol of "=", "==", "<>", "!=", "<", "<=", ">" or ">=".
+bool isComparisonStart(const Token &token)
+{
+    return isSymbol(token, QLatin1StringView("=")) || isSymbol(token, QLatin1StringView("<")) ||
+           isSymbol(token, QLatin1StringView(">")) || isSymbol(token, QLatin1StringView("!"));
+}
+
+bool isComparisonPair(const QString &pair)
+{
+    return pair == QLatin1String("==") || pair == QLatin1String("<>") ||
+           pair == QLatin1String("!=") || pair == QLatin1String("<=") ||
+           pair == QLatin1String(">=");
+}
+
 QString folded(const QString &operand)
 {
     return QStringLiteral("lower((%1) COLLATE \"C\")").arg(operand);
@@ -252,9 +266,7 @@ private:
         }
         if (isWord(*following, QLatin1StringView("MATCH")))
             return rewriteMatch(next);
-        if (isCaseBlind(word.text) && !m_inAssignments &&
-            (isSymbol(*following, QLatin1StringView("=")) ||
-             isSymbol(*following, QLatin1StringView("<"))))
+        if (isCaseBlind(word.text) && !m_inAssignments && isComparisonStart(*following))
             return rewriteComparison(next);
         return foldOrderTerm(word);
     }
@@ -326,17 +338,21 @@ private:
         return true;
     }
 
-    // "=", "<>" with a literal or a name.
+    // Every comparison with a literal or a name, ordering ones included, compares as the file's
+    // NOCASE columns do.
     bool rewriteComparison(size_t op)
     {
         QString operatorText = m_tokens[op].text;
         size_t last = op;
-        if (operatorText == QLatin1String("<")) {
-            if (!solidAt(op + 1) || !isSymbol(m_tokens[op + 1], QLatin1StringView(">")))
-                return false;
-            operatorText = QStringLiteral("<>");
-            last = op + 1;
+        if (const Token *second = solidAt(op + 1); second && second->kind == Token::Symbol) {
+            const QString pair = operatorText + second->text;
+            if (isComparisonPair(pair)) {
+                operatorText = pair;
+                last = op + 1;
+            }
         }
+        if (operatorText == QLatin1String("!"))
+            return false;
         size_t index = 0;
         const Token *operand = operandAfter(last, &index);
         if (!operand)

@@ -54,6 +54,16 @@ private Q_SLOTS:
                "COLLATE \"C\") and TypeId = 12";
         QTest::newRow("case-blind inequality")
             << "ItemPY <> 'x'" << foldPY + " <> lower('x' COLLATE \"C\")";
+        QTest::newRow("case-blind ordering comparisons")
+            << "ItemPY >= 'A' and ItemPY < 'b' and ItemName > 'x' and ItemName <= 'y' and "
+               "ItemPY != 'z'"
+            << foldPY + " >= lower('A' COLLATE \"C\") and " + foldPY +
+                   " < lower('b' COLLATE \"C\") and lower((ItemName) COLLATE \"C\") > "
+                   "lower('x' COLLATE \"C\") and lower((ItemName) COLLATE \"C\") <= lower('y' "
+                   "COLLATE \"C\") and " +
+                   foldPY + " != lower('z' COLLATE \"C\")";
+        QTest::newRow("ordering comparison of other columns") << "ItemID >= 3 and OrderID < 2"
+                                                              << "ItemID >= 3 and OrderID < 2";
         QTest::newRow("assignments are not comparisons")
             << "update Item set ItemPY = 'bie ren', ItemName = 'x' where ItemName = 'y'"
             << "update Item set ItemPY = 'bie ren', ItemName = 'x' where lower((ItemName) COLLATE "
