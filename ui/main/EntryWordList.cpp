@@ -9,9 +9,8 @@
 #include "ui/wordlist/WinWordList.h"
 
 #include <QAction>
-#include <QMainWindow>
 #include <QMenu>
-#include <QStatusBar>
+#include <QToolTip>
 
 namespace {
 
@@ -23,7 +22,8 @@ const QString RemovedText = QStringLiteral("“%1”已移出生词本");
 const QString ReadFailedText = QStringLiteral("读取生词本失败，请稍后再试。");
 const QString SaveFailedText = QStringLiteral("生词本保存失败，生词本未改动。");
 const QString NotInCatalogueText = QStringLiteral("词库中没有“%1”，无法加入生词本。");
-constexpr int StatusTimeoutMs = 4000;
+constexpr int NoteTimeoutMs = 2500;
+constexpr int NoteMargin = 8;
 
 TWordList wordList()
 {
@@ -82,10 +82,12 @@ void TEntryWordList::PopupMenuRCPopup()
         miRCWordList->setText(RemoveCaption);
 }
 
+// A passing note over the entry: the window's own parts, its status bar included, stay as
+// they are.
 void TEntryWordList::Tell(const QString &text)
 {
-    if (auto *main = qobject_cast<QMainWindow *>(m_window))
-        main->statusBar()->showMessage(text, StatusTimeoutMs);
+    QToolTip::showText(m_viewer->mapToGlobal(QPoint(NoteMargin, NoteMargin)), text, m_viewer,
+                       QRect(), NoteTimeoutMs);
 }
 
 void TEntryWordList::Toggle()
@@ -121,6 +123,9 @@ void TEntryWordList::OpenList()
     if (!m_listWindow) {
         m_listWindow = new TWordListForm(m_window, m_images);
         connect(this, &TEntryWordList::listChanged, m_listWindow, &TWordListForm::LoadList);
+        QRect placed = m_listWindow->frameGeometry();
+        placed.moveCenter(m_window->frameGeometry().center());
+        m_listWindow->move(placed.topLeft());
     } else {
         m_listWindow->LoadList();
     }

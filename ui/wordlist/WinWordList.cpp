@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "tools/CatalogueError.h"
 #include "tools/OwnIdiomsExchange.h"
+#include "ui/dialogs/DialogLook.h"
 #include "ui/main/EntryShow.h"
 
 #include <QButtonGroup>
@@ -39,6 +40,9 @@ const QString AnkiFilter = QStringLiteral("Anki 文本 (*.txt);;所有文件 (*)
 const QString CsvFilter = QStringLiteral("CSV 表格 (*.csv);;所有文件 (*)");
 const QString TsvFilter = QStringLiteral("TSV 文本 (*.tsv *.txt);;所有文件 (*)");
 constexpr int ListWidth = 220;
+constexpr int WindowWidth = 760;
+constexpr int WindowHeight = 440;
+constexpr int ButtonPadding = 20;
 
 enum Column { NameColumn, ReadingColumn };
 
@@ -60,8 +64,9 @@ TWordListForm::TWordListForm(QWidget *parent, const qui::ImageList &images)
     : QWidget(parent, Qt::Window), ChooseFile(chooseWithDialog), m_images(images)
 {
     setWindowTitle(Caption);
+    DialogLook::apply(this);
     createParts();
-    resize(640, 420);
+    resize(WindowWidth, WindowHeight);
     LoadList();
 }
 
@@ -101,7 +106,7 @@ void TWordListForm::createParts()
     RichView = new qui::EntryViewer(splitter);
     splitter->addWidget(TreeWords);
     splitter->addWidget(RichView);
-    splitter->setSizes({ListWidth, 640 - ListWidth});
+    splitter->setSizes({ListWidth, WindowWidth - ListWidth});
     column->addWidget(splitter, 1);
     column->addWidget(createButtons());
 }
@@ -113,6 +118,8 @@ QWidget *TWordListForm::createButtons()
     row->setContentsMargins(0, 0, 0, 0);
     const auto button = [&](const QString &text, auto handler) {
         auto *made = new QPushButton(text, buttons);
+        // The look's narrow buttons would cut the longer captions.
+        made->setMinimumWidth(made->fontMetrics().horizontalAdvance(text) + ButtonPadding);
         connect(made, &QPushButton::clicked, this, handler);
         row->addWidget(made);
         return made;
