@@ -118,8 +118,8 @@ bool TWordList::Remove(const WordListEntry &entry)
         return Remove(*entry.itemId);
     if (!TableExists())
         return true;
-    return Execute(QStringLiteral("delete from WordList where UserName = %1 and ItemID is null and "
-                                  "ItemName = %2")
+    return Execute(QStringLiteral("delete from WordList where UserName = %1 and ItemName = %2 and "
+                                  "(ItemID is null or ItemID not in (select ItemID from Item))")
                        .arg(LoginLiteral(), TParameters::QuotedLiteral(entry.itemName)));
 }
 

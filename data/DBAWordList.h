@@ -51,7 +51,8 @@ public:
     // Adds the idiom at the end of the list (nothing happens when it is there already). False
     // when the catalogue refused; nothing is changed then.
     [[nodiscard]] bool Add(int ItemID, const QString &ItemName);
-    // Takes the entry out of the list; one kept by name alone is found by its name.
+    // Takes the entry out of the list; one whose idiom the catalogue no longer holds (an upgrade
+    // dropped it, or the user deleted an idiom of their own) is found by its name.
     [[nodiscard]] bool Remove(const WordListEntry &entry);
     [[nodiscard]] bool Remove(int ItemID);
     // Empties the user's list; other logins' lists stay.

@@ -137,11 +137,18 @@ void tst_DBAWordList::anIdiomKeptByNameComesLastAndIsRemovedByName()
                                               "AddedOrder) values ('%1', null, '不复存在', 0)")
                                    .arg(login)),
              1);
+    // An idiom of the user's own deleted after it was added: its row keeps the old ID.
+    QCOMPARE(m_catalogue->exec(QStringLiteral("insert into WordList (UserName, ItemID, ItemName, "
+                                              "AddedOrder) values ('%1', 999, '已经删除', 5)")
+                                   .arg(login)),
+             1);
     const QList<WordListEntry> entries = *words.Entries(TWordList::Order::Pinyin);
-    QCOMPARE(names(entries), QStringList({"高山流水", "不复存在"}));
-    QVERIFY(!entries.last().InCatalogue());
-    QVERIFY(entries.last().description.isEmpty());
-    QVERIFY(words.Remove(entries.last()));
+    QCOMPARE(names(entries), QStringList({"高山流水", "不复存在", "已经删除"}));
+    QVERIFY(!entries.at(1).InCatalogue());
+    QVERIFY(!entries.at(2).InCatalogue());
+    QVERIFY(entries.at(1).description.isEmpty());
+    QVERIFY(words.Remove(entries.at(1)));
+    QVERIFY(words.Remove(entries.at(2)));
     QCOMPARE(names(*words.Entries()), QStringList({"高山流水"}));
 }
 
