@@ -538,6 +538,39 @@ private Q_SLOTS:
                                      "\t他一心一意地工作。\n");
     }
 
+    // Words kept, the program closed, an upgrade that moves one idiom's ID and drops another:
+    // the list follows by name, the dropped word stays by name and is reported.
+    void wordListAcrossAnUpgrade()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("catalogue"));
+        QCOMPARE(runTool({"--tsv", fixture("basic.tsv"), "--out", out}).exitCode, 0);
+        {
+            const qcat::CatalogueSession session(out);
+            TWordList words(AppContext->Connection->ADOConnection);
+            QVERIFY(words.Add(4, QStringLiteral("绿水青山")));
+            QVERIFY(words.Add(1, QStringLiteral("一心一意")));
+        }
+        const QString newer = dir.filePath(QStringLiteral("newer.tsv"));
+        QFile source(newer);
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("type\t1\t0\t数目\t1\t数目类\n"
+                     "item\t1\t1\t一丝不苟\tyi si bu gou\t0\t认真\t\\N\n"
+                     "item\t2\t1\t一心一意\tyi xin yi yi\t0\t专心\t\\N\n");
+        source.close();
+        const Run run = runTool({"--tsv", newer, "--out", out, "--upgrade"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("1 words of the word list no longer in the "
+                                                 "catalogue, kept by name: 绿水青山")),
+                 qPrintable(run.out));
+
+        const QString words = dir.filePath(QStringLiteral("words.txt"));
+        QCOMPARE(runTool({"--out", out, "--export-words", words}).exitCode, 0);
+        const QList<QByteArray> lines = bytesOf(words).split('\n');
+        QCOMPARE(lines.mid(3), QList<QByteArray>({"绿水青山\t\t\t\t",
+                                                  "一心一意\tyi xin yi yi\t专心\t数目类\t", ""}));
+    }
+
     // Each failure names the file and its reason, exits with 1 and changes nothing.
     void exchangeFailuresNameTheFile()
     {
