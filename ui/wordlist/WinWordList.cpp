@@ -138,7 +138,7 @@ QWidget *TWordListForm::createButtons()
     return buttons;
 }
 
-void TWordListForm::LoadList()
+bool TWordListForm::LoadList()
 {
     const int selected = SelectedIndex();
     const QString keptName = selected >= 0 ? m_entries.at(selected).itemName : QString();
@@ -146,7 +146,8 @@ void TWordListForm::LoadList()
     const auto order =
         RadioButtonPinyin->isChecked() ? TWordList::Order::Pinyin : TWordList::Order::Added;
     std::optional<QList<WordListEntry>> entries = wordList().Entries(order);
-    if (!entries) {
+    const bool read = entries.has_value();
+    if (!read) {
         qui::showMessage(this, ReadFailedText);
         entries.emplace();
     }
@@ -170,6 +171,7 @@ void TWordListForm::LoadList()
     LabelCount->setText(CountText.arg(m_entries.size()));
     ShowSelected();
     UpdateButtons();
+    return read;
 }
 
 int TWordListForm::SelectedIndex() const
@@ -247,6 +249,9 @@ void TWordListForm::ExportWords(bool csv)
         ChooseFile(this, csv ? QStringLiteral("导出为 CSV") : QStringLiteral("导出为 Anki 文本"),
                    csv ? CsvFilter : AnkiFilter, true);
     if (path.isEmpty())
+        return;
+    // The list as the catalogue holds it now: another copy of the program may have changed it.
+    if (!LoadList())
         return;
     const auto format = csv ? WordListExport::Format::Csv : WordListExport::Format::Anki;
     const QString failure =

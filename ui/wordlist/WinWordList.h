@@ -35,7 +35,8 @@ public:
     FileChooser ChooseFile;
 
     // Reads the list anew and shows it, keeping the selected idiom where it is still listed.
-    void LoadList();
+    // False, after saying so, when the catalogue cannot be read (the list then shows empty).
+    bool LoadList();
     [[nodiscard]] const QList<WordListEntry> &Entries() const { return m_entries; }
 
     QRadioButton *RadioButtonAdded = nullptr;
