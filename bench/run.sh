@@ -16,7 +16,8 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 flock "$lock" cmake --build "$build_dir" --target quorvel-bench-catalogue \
     quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-bench-search-input \
-    quorvel-bench-server quorvel-bench-lookup quorvel-bench-read-aloud quorvel-catalog
+    quorvel-bench-server quorvel-bench-lookup quorvel-bench-read-aloud quorvel-bench-word-list \
+    quorvel-catalog
 
 export QUORVEL_BENCH_DIR="${QUORVEL_BENCH_DIR:-$build_dir/bench/catalogues}"
 "$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 32000 50000 500000
@@ -37,6 +38,8 @@ fi
 "$build_dir/bench/quorvel-bench-search-to-entry" --benchmark_min_time=0.5 "$@"
 "$build_dir/bench/quorvel-bench-search-input" --benchmark_min_time=0.2 "$@"
 "$build_dir/bench/quorvel-bench-lookup" --benchmark_min_time=1 "$@"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+    "$build_dir/bench/quorvel-bench-word-list" --benchmark_min_time=0.5 "$@"
 
 # Reading aloud into the null sink of a PulseAudio server of the benchmarks' own (on a Unix socket
 # in the build folder); each benchmark in a process of its own, so that the memory figure starts

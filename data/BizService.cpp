@@ -14,12 +14,12 @@ qdb::Connection *catalogueConnection()
 }
 } // namespace
 
-int TService::GetNextID()
+int TService::GetNextID(int count)
 {
     for (int attempt = 1;; ++attempt) {
         try {
             TNextID counter(catalogueConnection());
-            return counter.GetNextID();
+            return counter.GetNextID(count);
         } catch (const TNextIDConflict &) {
             if (attempt == NextIDAttempts)
                 throw;

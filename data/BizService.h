@@ -7,7 +7,7 @@ class TService
 {
 public:
     // Throws when no ID can be drawn: the one data operation whose failure reaches its caller.
-    int GetNextID();
+    int GetNextID(int count = 1); // count IDs in a row: the first is returned
     [[nodiscard]] ResultSetPtr OpenQuery(const QString &sql);
     int ExecSQL(const QString &sql);
 

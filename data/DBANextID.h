@@ -17,7 +17,9 @@ class TNextID : public TDBAccess
 public:
     using TDBAccess::TDBAccess;
 
-    // Draws the next free idiom ID and advances the counter. Throws qdb::Error when it cannot,
-    // TNextIDConflict when another process moved the counter since it was read.
-    int GetNextID();
+    // Draws the next free idiom ID and advances the counter; with a count above 1, that many IDs
+    // in a row at once (the first is returned), so that a caller inside a transaction draws all
+    // it needs with one write. Throws qdb::Error when it cannot, TNextIDConflict when another
+    // process moved the counter since it was read.
+    int GetNextID(int count = 1);
 };

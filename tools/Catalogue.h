@@ -31,12 +31,24 @@ struct CatalogueIdiom
     std::optional<QString> reading;
 };
 
+// One row of the user's word list (WordList): the idiom by ID and by name, so that it can be
+// found again when an upgrade moves the IDs; no ID once the catalogue no longer holds it.
+struct WordListRow
+{
+    QString userName; // the login on a server, empty on a file
+    std::optional<int> itemId;
+    QString itemName;
+    int addedOrder = 0;
+};
+
 // Everything a catalogue file holds: the category tree, the idioms and the next free idiom ID.
 struct Catalogue
 {
     QList<CatalogueCategory> categories;
     QList<CatalogueIdiom> idioms;
     int nextId = 1;
+    // Only a catalogue that had a word list gets the table.
+    QList<WordListRow> wordList;
 };
 
 } // namespace qcat

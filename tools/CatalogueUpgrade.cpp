@@ -1,5 +1,6 @@
 #include "tools/CatalogueUpgrade.h"
 
+#include "data/DBAWordList.h"
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueError.h"
 
@@ -71,6 +72,25 @@ QString nameKey(QString name)
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return name;
+}
+
+QList<WordListRow> readWordList(Database &db)
+{
+    QList<WordListRow> rows;
+    if (!db.hasTable(TWordList::TableName))
+        return rows;
+    // The idiom's name as the catalogue holds it now: the user may have renamed an idiom of
+    // their own since it was added.
+    Statement select(db, "SELECT w.UserName, w.ItemID, coalesce(i.ItemName, w.ItemName), "
+                         "w.AddedOrder FROM WordList w LEFT JOIN Item i ON i.ItemID = w.ItemID "
+                         "ORDER BY w.UserName, w.AddedOrder");
+    while (select.next()) {
+        const QVariant itemId = select.column(1);
+        rows.append({select.column(0).toString(),
+                     itemId.isValid() ? std::optional<int>(itemId.toInt()) : std::nullopt,
+                     select.column(2).toString(), select.column(3).toInt()});
+    }
+    return rows;
 }
 
 int readNextId(Database &db)
@@ -186,7 +206,7 @@ CatalogueUpgrade::UserPart CatalogueUpgrade::readUserPart(const QString &dataPat
     Database db(dataPath, Database::Mode::ReadOnly);
     openKeyed(db, password);
     db.exec("BEGIN"); // one snapshot for the three reads
-    UserPart part{readUserIdioms(db), readCategories(db), readNextId(db)};
+    UserPart part{readUserIdioms(db), readCategories(db), readNextId(db), readWordList(db)};
     db.exec("COMMIT");
     return part;
 }
@@ -228,6 +248,18 @@ CatalogueUpgrade::Merged CatalogueUpgrade::merged(Catalogue bundled, const UserP
         bundled.idioms.append(idiom);
     }
     bundled.nextId = std::max({bundled.nextId, user.nextId, largestId + 1});
+
+    // The word list follows its idioms by name; a word the new catalogue lacks stays by name.
+    QHash<QString, int> idOfName;
+    for (const CatalogueIdiom &idiom : std::as_const(bundled.idioms))
+        idOfName.insert(nameKey(idiom.itemName), idiom.itemId);
+    for (WordListRow row : user.wordList) {
+        const auto found = idOfName.constFind(nameKey(row.itemName));
+        row.itemId = found == idOfName.cend() ? std::nullopt : std::optional<int>(*found);
+        if (!row.itemId)
+            result.wordsGone.append(row.itemName);
+        bundled.wordList.append(row);
+    }
     result.catalogue = std::move(bundled);
     return result;
 }

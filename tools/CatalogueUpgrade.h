@@ -19,6 +19,7 @@ public:
         QList<CatalogueIdiom> idioms;        // UserDefine true, with the reading where kept
         QList<CatalogueCategory> categories; // every category, to find the user's ones
         int nextId = 1;
+        QList<WordListRow> wordList; // each row with the name its idiom has now
     };
 
     // True when the catalogue lacks what this builder writes (it was made by an earlier one or
@@ -33,6 +34,7 @@ public:
         Catalogue catalogue;
         QStringList twinsDropped; // bundled idioms left out for a user's idiom of their name
         int userRowsDropped = 0;  // rows of the source marked as the user's own, left out
+        QStringList wordsGone;    // words of the word list the new catalogue does not hold
     };
 
     // The bundled catalogue with the user's idioms added. Names stay unique as the program keeps

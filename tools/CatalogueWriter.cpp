@@ -1,5 +1,6 @@
 #include "tools/CatalogueWriter.h"
 
+#include "data/DBAWordList.h"
 #include "data/Schema.h"
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueError.h"
@@ -59,6 +60,25 @@ void insertReadings(Database &db, const QList<CatalogueIdiom> &idioms)
     }
 }
 
+void insertWordList(Database &db, const QList<WordListRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    db.exec(TWordList::CreateTableSql.toUtf8());
+    Statement insert(db, "INSERT INTO WordList (UserName, ItemID, ItemName, AddedOrder) "
+                         "VALUES (?1, ?2, ?3, ?4)");
+    for (const WordListRow &row : rows) {
+        insert.bind(1, std::optional<QString>(row.userName));
+        if (row.itemId)
+            insert.bind(2, *row.itemId);
+        else
+            insert.bind(2, std::optional<QString>());
+        insert.bind(3, std::optional<QString>(row.itemName));
+        insert.bind(4, row.addedOrder);
+        insert.run();
+    }
+}
+
 void insertNextId(Database &db, int nextId)
 {
     Statement insert(db, "INSERT INTO NextID (ID) VALUES (?1)");
@@ -77,6 +97,7 @@ void fillDatabase(const QString &path, const Catalogue &catalogue, const QByteAr
     insertIdioms(db, catalogue.idioms);
     insertReadings(db, catalogue.idioms);
     insertNextId(db, catalogue.nextId);
+    insertWordList(db, catalogue.wordList);
     db.exec("COMMIT");
     db.close();
 }

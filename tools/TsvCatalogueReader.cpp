@@ -14,6 +14,7 @@ namespace {
 constexpr int TypeFieldCount = 6;
 constexpr int ItemFieldCount = 8;
 constexpr int NextIdFieldCount = 2;
+constexpr int ReadingFieldCount = 3;
 
 class LineParser
 {
@@ -123,8 +124,11 @@ public:
             addIdiom(parser, fields, lineNumber);
         else if (kind == QLatin1String("nextid"))
             setNextId(parser, fields, lineNumber);
+        else if (kind == QLatin1String("reading"))
+            addReading(parser, fields, lineNumber);
         else
-            parser.fail(QStringLiteral("unknown record kind \"%1\" (expected type, item or nextid)")
+            parser.fail(QStringLiteral("unknown record kind \"%1\" (expected type, item, reading "
+                                       "or nextid)")
                             .arg(kind));
     }
 
@@ -133,6 +137,7 @@ public:
         checkCategoryParents();
         checkIdiomCategories();
         checkNextId();
+        attachReadings();
         return m_catalogue;
     }
 
@@ -199,6 +204,29 @@ private:
         m_nextIdLine = lineNumber;
     }
 
+    void addReading(const LineParser &parser, const QStringList &fields, int lineNumber)
+    {
+        expectFields(parser, fields, ReadingFieldCount);
+        const int itemId = parser.integer(fields[1], "ItemID");
+        claimId(m_readingLines, itemId, "reading of ItemID", parser, lineNumber);
+        m_readings.insert(itemId, parser.text(fields[2], "Reading"));
+    }
+
+    void attachReadings()
+    {
+        for (CatalogueIdiom &idiom : m_catalogue.idioms) {
+            if (const auto reading = m_readings.constFind(idiom.itemId);
+                reading != m_readings.cend())
+                idiom.reading = *reading;
+        }
+        for (auto line = m_readingLines.cbegin(); line != m_readingLines.cend(); ++line) {
+            if (!m_itemLines.contains(line.key()))
+                throw CatalogueError::atLine(
+                    m_file, line.value(),
+                    QStringLiteral("the reading's ItemID %1 names no idiom").arg(line.key()));
+        }
+    }
+
     void checkCategoryParents() const
     {
         for (qsizetype i = 0; i < m_catalogue.categories.size(); ++i) {
@@ -249,6 +277,8 @@ private:
     QList<int> m_categoryLines;  // parallel to m_catalogue.categories
     QList<int> m_idiomLines;     // parallel to m_catalogue.idioms
     int m_nextIdLine = 0;
+    QHash<int, QString> m_readings; // ItemID -> tone-marked reading
+    QHash<int, int> m_readingLines; // ItemID -> line of its reading
 };
 
 bool isBlank(const QString &line)

@@ -2,11 +2,17 @@
 // format or from the four npm data packages of the bundled catalogue, or upgrades an existing
 // catalogue to them while keeping the user's own idioms; or loads the same catalogue into an empty
 // PostgreSQL database. The password is written to vestri.ini only and never printed.
+#include "core/CmnAppContext.h"
+#include "core/CmnDBConnection.h"
+#include "data/DBAWordList.h"
+#include "data/WordListExport.h"
 #include "tools/CatalogueError.h"
 #include "tools/CataloguePassword.h"
+#include "tools/CatalogueSession.h"
 #include "tools/CatalogueUpgrade.h"
 #include "tools/CatalogueWriter.h"
 #include "tools/NpmCatalogueImport.h"
+#include "tools/OwnIdiomsExchange.h"
 #include "tools/ServerCatalogueWriter.h"
 #include "tools/TsvCatalogueReader.h"
 
@@ -26,7 +32,7 @@ constexpr int UsageError = 2;
 constexpr int BuildError = 1;
 constexpr int OlderCatalogue = 3;
 
-enum class Mode { Build, Replace, Upgrade, Check, Server };
+enum class Mode { Build, Replace, Upgrade, Check, Server, ExportWords, ExportOwn, ImportOwn };
 
 struct Options
 {
@@ -35,6 +41,8 @@ struct Options
     QString out;
     QString server;   // a libpq connection string, for Mode::Server
     QString disputes; // where to write the readings that stayed disputed; empty for nowhere
+    QString exchange; // the file of --export-words, --export-own or --import-own
+    bool csv = false; // --export-words writes CSV instead of Anki's text
     Mode mode = Mode::Build;
 };
 
@@ -48,7 +56,29 @@ void printLine(const QString &message)
     QTextStream(stdout) << QCoreApplication::applicationName() << ": " << message << Qt::endl;
 }
 
-QString problemWith(const Options &options, const QStringList &positional, int modeFlags)
+bool exchanges(Mode mode)
+{
+    return mode == Mode::ExportWords || mode == Mode::ExportOwn || mode == Mode::ImportOwn;
+}
+
+// The word list and the user's own idioms are exchanged with a catalogue that exists: only
+// --out names it.
+QString problemWithExchange(const Options &options, int modeFlags, int exchangeFlags,
+                            bool sourceGiven)
+{
+    if (exchangeFlags > 1)
+        return QStringLiteral("--export-words, --export-own and --import-own exclude each other");
+    if (modeFlags > 0 || !options.server.isEmpty() || sourceGiven)
+        return QStringLiteral("--export-words, --export-own and --import-own take --out alone");
+    if (options.out.isEmpty())
+        return QStringLiteral("--out is required");
+    if (options.exchange.isEmpty())
+        return QStringLiteral("the file to export to or import from is empty");
+    return {};
+}
+
+QString problemWith(const Options &options, const QStringList &positional, int modeFlags,
+                    int exchangeFlags)
 {
     const NpmCatalogueImport::Packages &packages = options.packages;
     const int packagesGiven = int(!packages.cedict.isEmpty()) + int(!packages.cnchar.isEmpty()) +
@@ -56,6 +86,11 @@ QString problemWith(const Options &options, const QStringList &positional, int m
     const bool fromTsv = !options.tsv.isEmpty();
     if (!positional.isEmpty())
         return QStringLiteral("unexpected argument \"%1\"").arg(positional.first());
+    if (options.csv && options.mode != Mode::ExportWords)
+        return QStringLiteral("--csv goes with --export-words");
+    if (exchangeFlags > 0)
+        return problemWithExchange(options, modeFlags, exchangeFlags,
+                                   fromTsv || packagesGiven > 0 || !options.disputes.isEmpty());
     if (options.mode == Mode::Server && (!options.out.isEmpty() || modeFlags > 0))
         return QStringLiteral("--server takes no --out, --replace, --upgrade or --check");
     if (options.mode != Mode::Server && options.out.isEmpty())
@@ -75,7 +110,7 @@ QString problemWith(const Options &options, const QStringList &positional, int m
 struct Declared
 {
     QCommandLineOption tsv, cedict, cnchar, idiom, pinyin, phrases, disputes, out, replace, upgrade,
-        check, server;
+        check, server, exportWords, csv, exportOwn, importOwn;
 };
 
 QCommandLineOption declare(const char *name, const char *help, const char *value = nullptr)
@@ -101,7 +136,14 @@ Declared declaredOptions()
         declare("upgrade", "Rebuild the existing catalogue, keeping the user's own idioms."),
         declare("check", "Tell whether the catalogue in --out needs --upgrade."),
         declare("server", "Load into this empty PostgreSQL database (a libpq connection string).",
-                "conninfo")};
+                "conninfo"),
+        declare("export-words",
+                "Write the word list of the catalogue in --out to this file, for Anki.", "file"),
+        declare("csv", "With --export-words: write CSV for spreadsheets instead."),
+        declare("export-own", "Write the user's own idioms of --out to this TSV file.", "file"),
+        declare("import-own",
+                "Add the idioms of this TSV file to --out as the user's own, all or none.",
+                "file")};
 }
 
 void describe(QCommandLineParser &parser, const Declared &declared)
@@ -117,21 +159,29 @@ void describe(QCommandLineParser &parser, const Declared &declared)
         "new one is complete. --check tells whether a catalogue was made by an earlier builder "
         "(exit status 3) or by this one (0).\n"
         "--server loads the catalogue into an empty PostgreSQL database instead, all or nothing; "
-        "its password comes from PGPASSWORD or ~/.pgpass, never from the command line."));
+        "its password comes from PGPASSWORD or ~/.pgpass, never from the command line.\n"
+        "--export-words, --export-own and --import-own work on the existing catalogue in --out "
+        "(a file, or the server its vestri.ini names): the word list for flashcards (Anki's "
+        "text, or CSV with --csv), and the user's own idioms backed up and restored in the TSV "
+        "format of --tsv. A failure changes nothing."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({declared.tsv, declared.cedict, declared.cnchar, declared.idiom,
                        declared.pinyin, declared.phrases, declared.disputes, declared.out,
-                       declared.replace, declared.upgrade, declared.check, declared.server});
+                       declared.replace, declared.upgrade, declared.check, declared.server,
+                       declared.exportWords, declared.csv, declared.exportOwn, declared.importOwn});
 }
 
 Mode modeOf(const QCommandLineParser &parser, const Declared &declared)
 {
-    return parser.isSet(declared.server)    ? Mode::Server
-           : parser.isSet(declared.replace) ? Mode::Replace
-           : parser.isSet(declared.upgrade) ? Mode::Upgrade
-           : parser.isSet(declared.check)   ? Mode::Check
-                                            : Mode::Build;
+    return parser.isSet(declared.exportWords) ? Mode::ExportWords
+           : parser.isSet(declared.exportOwn) ? Mode::ExportOwn
+           : parser.isSet(declared.importOwn) ? Mode::ImportOwn
+           : parser.isSet(declared.server)    ? Mode::Server
+           : parser.isSet(declared.replace)   ? Mode::Replace
+           : parser.isSet(declared.upgrade)   ? Mode::Upgrade
+           : parser.isSet(declared.check)     ? Mode::Check
+                                              : Mode::Build;
 }
 
 Options optionsOf(const QCommandLineParser &parser, const Declared &declared)
@@ -145,6 +195,11 @@ Options optionsOf(const QCommandLineParser &parser, const Declared &declared)
     options.out = parser.value(declared.out);
     options.server = parser.value(declared.server);
     options.mode = modeOf(parser, declared);
+    options.csv = parser.isSet(declared.csv);
+    options.exchange = options.mode == Mode::ExportWords ? parser.value(declared.exportWords)
+                       : options.mode == Mode::ExportOwn ? parser.value(declared.exportOwn)
+                       : options.mode == Mode::ImportOwn ? parser.value(declared.importOwn)
+                                                         : QString();
     return options;
 }
 
@@ -158,7 +213,11 @@ std::optional<Options> parseOptions(const QCoreApplication &app)
     const Options options = optionsOf(parser, declared);
     const int modeFlags = int(parser.isSet(declared.replace)) +
                           int(parser.isSet(declared.upgrade)) + int(parser.isSet(declared.check));
-    const QString problem = problemWith(options, parser.positionalArguments(), modeFlags);
+    const int exchangeFlags = int(parser.isSet(declared.exportWords)) +
+                              int(parser.isSet(declared.exportOwn)) +
+                              int(parser.isSet(declared.importOwn));
+    const QString problem =
+        problemWith(options, parser.positionalArguments(), modeFlags, exchangeFlags);
     if (problem.isEmpty())
         return options;
     printError(problem + QStringLiteral(" (see --help)"));
@@ -282,6 +341,11 @@ QString leftOutSummary(const CatalogueUpgrade::Merged &merged)
                                "name: %2")
                     .arg(merged.twinsDropped.size())
                     .arg(merged.twinsDropped.join(QLatin1String(", ")));
+    if (!merged.wordsGone.isEmpty())
+        text += QStringLiteral("; %1 words of the word list no longer in the catalogue, kept by "
+                               "name: %2")
+                    .arg(merged.wordsGone.size())
+                    .arg(merged.wordsGone.join(QLatin1String(", ")));
     if (merged.userRowsDropped > 0)
         text += QStringLiteral("; %1 rows of the source marked as a user's own left out")
                     .arg(merged.userRowsDropped);
@@ -338,6 +402,54 @@ int check(const Options &options)
     return 0;
 }
 
+QString exportWords(const Options &options)
+{
+    const std::optional<QList<WordListEntry>> entries =
+        TWordList(AppContext->Connection->ADOConnection).Entries(TWordList::Order::Added);
+    if (!entries)
+        throw CatalogueError::inFile(options.out, QStringLiteral("cannot read the word list"));
+    const auto format = options.csv ? WordListExport::Format::Csv : WordListExport::Format::Anki;
+    const QString failure =
+        WordListExport::WriteFile(options.exchange, WordListExport::Text(*entries, format));
+    if (!failure.isEmpty())
+        throw CatalogueError::inFile(options.exchange,
+                                     QStringLiteral("cannot write: %1").arg(failure));
+    int gone = 0;
+    for (const WordListEntry &entry : *entries)
+        gone += entry.InCatalogue() ? 0 : 1;
+    return QStringLiteral("wrote %1 words of the word list to %2 (%3)%4")
+        .arg(entries->size())
+        .arg(options.exchange, options.csv ? QStringLiteral("CSV") : QStringLiteral("Anki text"),
+             gone > 0
+                 ? QStringLiteral("; %1 of them no longer in the catalogue, by name only").arg(gone)
+                 : QString());
+}
+
+QString exchange(const Options &options)
+{
+    const CatalogueSession session(options.out);
+    if (options.mode == Mode::ExportWords)
+        return exportWords(options);
+    if (options.mode == Mode::ExportOwn) {
+        const OwnIdiomsExchange::Exported exported = OwnIdiomsExchange::exportTo(options.exchange);
+        return QStringLiteral("wrote %1 idioms of the user's own and %2 categories to %3")
+            .arg(exported.idioms)
+            .arg(exported.categories)
+            .arg(options.exchange);
+    }
+    const OwnIdiomsExchange::Imported imported = OwnIdiomsExchange::importFrom(options.exchange);
+    QString report = QStringLiteral("imported %1 idioms from %2 as the user's own (%3 categories "
+                                    "made)")
+                         .arg(imported.added.size())
+                         .arg(options.exchange)
+                         .arg(imported.categoriesMade);
+    if (!imported.skipped.isEmpty())
+        report += QStringLiteral("; %1 skipped, their names are in the catalogue already: %2")
+                      .arg(imported.skipped.size())
+                      .arg(imported.skipped.join(QLatin1String(", ")));
+    return report;
+}
+
 // The folders that making dir would create, deepest first.
 QStringList missingFolders(const QString &dir)
 {
@@ -358,6 +470,15 @@ int main(int argc, char *argv[])
     const std::optional<Options> options = parseOptions(app);
     if (!options)
         return UsageError;
+    if (exchanges(options->mode)) {
+        try {
+            printLine(exchange(*options));
+            return 0;
+        } catch (const CatalogueError &error) {
+            printError(error.message());
+            return BuildError;
+        }
+    }
     if (options->mode == Mode::Check) {
         try {
             return check(*options);

@@ -82,4 +82,9 @@ bool Connection::IsRemote() const
     return m_engine && m_engine->isRemote();
 }
 
+QString Connection::Login() const
+{
+    return m_engine ? m_engine->login() : QString();
+}
+
 } // namespace qdb

@@ -76,6 +76,8 @@ public:
     // The catalogue lives on a server: reading a whole table crosses the network. False when
     // closed.
     [[nodiscard]] bool IsRemote() const;
+    // The login of the user on a server; empty for a file (one user) and when closed.
+    [[nodiscard]] QString Login() const;
 
     // The open engine, shared with every query and result set made on it, so that they stay
     // usable whatever the order in which they are released. Null when closed.

@@ -64,6 +64,9 @@ public:
     [[nodiscard]] virtual quint64 changeStamp() = 0;
     // The catalogue lives on a server: reading a whole table crosses the network.
     virtual bool isRemote() const { return false; }
+    // The login whose rows are this user's own where several users share the catalogue; a file
+    // has one user and no login (an empty text).
+    virtual QString login() const { return QString(); }
 
     // Runs a query to its end on a connection of its own and hands every row to visit as the
     // UTF-8 texts of its columns (a null is a null QByteArrayView), valid during the call only.

@@ -384,6 +384,11 @@ std::shared_ptr<PgEngine> PgEngine::open(const QString &conninfo, const QString 
 // file's row ID in the order of ties. Only the catalogue's own tables count: a database may hold
 // other applications' tables, whose names must not change what the program's statements say;
 // and a column named like an SQL word would turn that word into a name wherever it stands.
+QString PgEngine::login() const
+{
+    return m_writer ? QString::fromUtf8(PQuser(m_writer->get())) : QString();
+}
+
 void PgEngine::readCatalogueRules()
 {
     const Result columns =

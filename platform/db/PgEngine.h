@@ -86,6 +86,7 @@ public:
     void rollback() override;
     quint64 changeStamp() override;
     bool isRemote() const override { return true; }
+    QString login() const override;
     void forEachRow(const QString &sql,
                     const std::function<void(const QList<QByteArrayView> &)> &visit) override;
 

@@ -315,6 +315,65 @@ private Q_SLOTS:
                               QStringLiteral("5 言而有信 yán ér yǒu xìn 1")}));
     }
 
+    // The word list follows its idioms by name to their new IDs, its order and logins kept; a
+    // word the new catalogue lacks stays by name and is reported.
+    void wordListFollowsItsIdiomsToTheirNewIds()
+    {
+        QTemporaryDir dir;
+        const QByteArray password("0123456789abc");
+        Catalogue old = readCatalogue({{"朝令暮改", "cháo lìng mù gǎi"},
+                                       {"朝三暮四", "zhāo sān mù sì"},
+                                       {"一去不返", "yī qù bù fǎn"}});
+        CatalogueIdiom own = userIdiom(QStringLiteral("言而有信 5 1"));
+        old.idioms.append(own);
+        old.nextId = 6;
+        old.wordList = {{QString(), 1, QStringLiteral("朝令暮改"), 1},
+                        {QString(), 3, QStringLiteral("一去不返"), 2},
+                        {QString(), 5, QStringLiteral("言而有信"), 3},
+                        {QStringLiteral("anna"), 2, QStringLiteral("朝三暮四"), 1}};
+        qcat::CatalogueWriter::write(old, dir.path(), password,
+                                     qcat::CatalogueWriter::Existing::Refuse);
+        const QString dataPath = QDir(dir.path()).filePath(QLatin1String("vestri.dat"));
+
+        const Catalogue bundled = readCatalogue({{"朝三暮四", "zhāo sān mù sì"},
+                                                 {"朝令暮改", "zhāo lìng mù gǎi"},
+                                                 {"新来一", "xīn lái yī"},
+                                                 {"新来二", "xīn lái èr"},
+                                                 {"新来三", "xīn lái sān"}});
+        const CatalogueUpgrade::Merged merged =
+            CatalogueUpgrade::merged(bundled, CatalogueUpgrade::readUserPart(dataPath, password));
+        QCOMPARE(merged.wordsGone, QStringList({"一去不返"}));
+        qcat::CatalogueWriter::write(merged.catalogue, dir.path(), password,
+                                     qcat::CatalogueWriter::Existing::Replace);
+
+        qcat::Database db(dataPath, qcat::Database::Mode::ReadOnly);
+        db.key(password);
+        qcat::Statement select(db, "SELECT UserName, ItemID, ItemName, AddedOrder FROM WordList "
+                                   "ORDER BY UserName, AddedOrder");
+        QStringList rows;
+        while (select.next())
+            rows.append(QStringLiteral("%1|%2|%3|%4")
+                            .arg(select.column(0).toString(),
+                                 select.column(1).isValid() ? select.column(1).toString()
+                                                            : QStringLiteral("NULL"),
+                                 select.column(2).toString(), select.column(3).toString()));
+        QCOMPARE(rows, QStringList({"|2|朝令暮改|1", "|NULL|一去不返|2", "|6|言而有信|3",
+                                    "anna|1|朝三暮四|1"}));
+    }
+
+    // A catalogue that never had a word list gets none from an upgrade.
+    void noWordListNoTable()
+    {
+        QTemporaryDir dir;
+        const QByteArray password("0123456789abc");
+        qcat::CatalogueWriter::write(bundledCatalogue(), dir.path(), password,
+                                     qcat::CatalogueWriter::Existing::Refuse);
+        qcat::Database db(QDir(dir.path()).filePath(QLatin1String("vestri.dat")),
+                          qcat::Database::Mode::ReadOnly);
+        db.key(password);
+        QVERIFY(!db.hasTable(QStringLiteral("WordList")));
+    }
+
     void userIdiomsKeepTheirTexts()
     {
         CatalogueIdiom own = userIdiom(QStringLiteral("言而有信 2 5"));

@@ -1,5 +1,10 @@
 #include "KeyedDatabase.h"
+#include "core/CmnAppContext.h"
+#include "core/CmnDBConnection.h"
+#include "data/BizVestri.h"
+#include "data/DBAWordList.h"
 #include "tests/support/TestCatalogue.h"
+#include "tools/CatalogueSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -485,6 +490,110 @@ private Q_SLOTS:
                  QStringList("13|0|数目|1|NULL"));
         QCOMPARE(db.value("SELECT ID FROM NextID"), QStringLiteral("14"));
         QCOMPARE(db.value("SELECT count(*) FROM Item"), QStringLiteral("12"));
+    }
+
+    // A catalogue made by another tool keeps its tables as they were until a word is added; the
+    // first word makes the word list's table beside them, and the builder exports the list.
+    void wordListOnACatalogueOfAnotherTool()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("shell"));
+        if (!makeWithSqlcipherShell(out))
+            QSKIP("the sqlcipher shell is not installed");
+        const QByteArray password = TestCatalogue::readPassword(out).toLatin1();
+        const auto schema = [&] {
+            return KeyedDatabase(TestCatalogue::dataFilePath(out), password)
+                .rows("SELECT name, sql FROM sqlite_master ORDER BY name");
+        };
+        const QStringList before = schema();
+        const QString words = dir.filePath(QStringLiteral("words.txt"));
+        const QByteArray headers =
+            "#separator:tab\n#html:false\n#columns:成语\t拼音\t解释\t分类\t例句\n";
+
+        Run run = runTool({"--out", out, "--export-words", words});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("wrote 0 words")), qPrintable(run.out));
+        QCOMPARE(bytesOf(words), headers);
+        QCOMPARE(schema(), before);
+
+        {
+            const qcat::CatalogueSession session(out);
+            const int itemId = TVestriSys().FindItemID(QStringLiteral("一心一意"));
+            QVERIFY(itemId > 0);
+            QVERIFY(TWordList(AppContext->Connection->ADOConnection)
+                        .Add(itemId, QStringLiteral("一心一意")));
+        }
+        const QStringList after = schema();
+        QStringList added = after;
+        for (const QString &table : before)
+            QVERIFY2(added.removeOne(table), qPrintable(table));
+        QCOMPARE(added.size(), added.filter(QStringLiteral("WordList")).size());
+        QVERIFY(after.filter(QStringLiteral("WordList|CREATE TABLE WordList")).size() == 1);
+
+        run = runTool({"--out", out, "--export-words", words});
+        QCOMPARE(run.exitCode, 0);
+        // The explanation's English line stays inside its quoted field.
+        QCOMPARE(bytesOf(words), headers +
+                                     "一心一意\tyi xin yi yi\t\"形容做事专心。\nwholeheartedly\"\t"
+                                     "\t他一心一意地工作。\n");
+    }
+
+    // Words kept, the program closed, an upgrade that moves one idiom's ID and drops another:
+    // the list follows by name, the dropped word stays by name and is reported.
+    void wordListAcrossAnUpgrade()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("catalogue"));
+        QCOMPARE(runTool({"--tsv", fixture("basic.tsv"), "--out", out}).exitCode, 0);
+        {
+            const qcat::CatalogueSession session(out);
+            TWordList words(AppContext->Connection->ADOConnection);
+            QVERIFY(words.Add(4, QStringLiteral("绿水青山")));
+            QVERIFY(words.Add(1, QStringLiteral("一心一意")));
+        }
+        const QString newer = dir.filePath(QStringLiteral("newer.tsv"));
+        QFile source(newer);
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("type\t1\t0\t数目\t1\t数目类\n"
+                     "item\t1\t1\t一丝不苟\tyi si bu gou\t0\t认真\t\\N\n"
+                     "item\t2\t1\t一心一意\tyi xin yi yi\t0\t专心\t\\N\n");
+        source.close();
+        const Run run = runTool({"--tsv", newer, "--out", out, "--upgrade"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("1 words of the word list no longer in the "
+                                                 "catalogue, kept by name: 绿水青山")),
+                 qPrintable(run.out));
+
+        const QString words = dir.filePath(QStringLiteral("words.txt"));
+        QCOMPARE(runTool({"--out", out, "--export-words", words}).exitCode, 0);
+        const QList<QByteArray> lines = bytesOf(words).split('\n');
+        QCOMPARE(lines.mid(3), QList<QByteArray>({"绿水青山\t\t\t\t",
+                                                  "一心一意\tyi xin yi yi\t专心\t数目类\t", ""}));
+    }
+
+    // Each failure names the file and its reason, exits with 1 and changes nothing.
+    void exchangeFailuresNameTheFile()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("catalogue"));
+        QCOMPARE(runTool({"--tsv", fixture("basic.tsv"), "--out", out}).exitCode, 0);
+        const QByteArray data = bytesOf(TestCatalogue::dataFilePath(out));
+        const QString missing = dir.filePath(QStringLiteral("missing.tsv"));
+        Run run = runTool({"--out", out, "--import-own", missing});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(missing + QStringLiteral(": cannot read")), qPrintable(run.err));
+        const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/own.tsv"));
+        run = runTool({"--out", out, "--export-own", nowhere});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(nowhere), qPrintable(run.err));
+        run = runTool({"--out", dir.filePath(QStringLiteral("none")), "--export-words",
+                       dir.filePath(QStringLiteral("w.txt"))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("w.txt"))));
+        run = runTool(
+            {"--out", out, "--export-own", dir.filePath(QStringLiteral("own.tsv")), "--csv"});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(bytesOf(TestCatalogue::dataFilePath(out)), data);
     }
 
     // An upgrade that cannot finish leaves the old catalogue and its settings file as they were.

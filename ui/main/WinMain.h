@@ -117,7 +117,8 @@ public:
     qui::DataSource *DataSourceWord = nullptr;
     qui::DataSource *DataSourceSearch = nullptr;
     qui::ImageList ImageList;
-    class TEntrySpeech *Speech = nullptr; // reads the entry shown aloud (Ctrl+S, 朗读)
+    class TEntrySpeech *Speech = nullptr;     // reads the entry shown aloud (Ctrl+S, 朗读)
+    class TEntryWordList *WordList = nullptr; // the word list (Ctrl+D, Ctrl+L, 加入生词本)
 
     // The window's own fields.
     std::unique_ptr<TVestriSys> Sys;
@@ -141,6 +142,7 @@ private:
     void createClientArea(QWidget *parent);
     void createStatusBar();
     void createSpeech();
+    void createWordList();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     // A mouse button going down on the category tree where there is no node.

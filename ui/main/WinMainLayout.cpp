@@ -92,6 +92,7 @@ void TMainForm::createParts()
     setCentralWidget(central);
     createStatusBar();
     createSpeech();
+    createWordList();
 
     TreeViewCatalog->viewport()->installEventFilter(this);
     setTabOrder(ComboBoxInput, TreeViewCatalog);
