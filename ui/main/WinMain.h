@@ -118,6 +118,7 @@ public:
     qui::DataSource *DataSourceSearch = nullptr;
     qui::ImageList ImageList;
     class TEntrySpeech *Speech = nullptr; // reads the entry shown aloud (Ctrl+S, 朗读)
+    class TChainCommand *Chain = nullptr; // opens the idiom chain (Ctrl+J, 成语接龙)
 
     // The window's own fields.
     std::unique_ptr<TVestriSys> Sys;
@@ -141,6 +142,7 @@ private:
     void createClientArea(QWidget *parent);
     void createStatusBar();
     void createSpeech();
+    void createChain();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     // A mouse button going down on the category tree where there is no node.

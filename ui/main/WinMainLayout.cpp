@@ -92,6 +92,7 @@ void TMainForm::createParts()
     setCentralWidget(central);
     createStatusBar();
     createSpeech();
+    createChain(); // its menu item goes after every other one
 
     TreeViewCatalog->viewport()->installEventFilter(this);
     setTabOrder(ComboBoxInput, TreeViewCatalog);

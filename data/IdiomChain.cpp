@@ -1,0 +1,116 @@
+#include "data/IdiomChain.h"
+
+#include "data/CmnParameters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+namespace {
+
+// The column list of every look-up: the reading comes from its own table by the row's key.
+const QString WithReading =
+    QStringLiteral("select ItemID, ItemName, ItemPY, (select Reading from ItemReading where "
+                   "ItemReading.ItemID = Item.ItemID) as Reading from Item where ");
+const QString WithoutReading =
+    QStringLiteral("select ItemID, ItemName, ItemPY, NULL as Reading from Item where ");
+// The lists' order; the key last, so that both engines give ties alike.
+const QString PinyinOrder = QStringLiteral(" order by ItemPY, ItemID");
+
+QString literal(const QString &text)
+{
+    return TParameters::QuotedLiteral(text);
+}
+
+char32_t foldAscii(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') ? c - U'A' + U'a' : c;
+}
+
+// The character after c, passing over the surrogate range; zero after the last one.
+char32_t nextCharacter(char32_t c)
+{
+    if (c >= 0x10FFFF)
+        return 0;
+    const char32_t next = c + 1;
+    return next >= 0xD800 && next <= 0xDFFF ? 0xE000 : next;
+}
+
+QString fromUcs4(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+TIdiomChain::TIdiomChain(qdb::Connection *connection) : m_connection(connection) {}
+
+QString TIdiomChain::CharacterCondition(char32_t character)
+{
+    // Lower case, as the NOCASE column (and the server's folded index) compares.
+    const char32_t c = foldAscii(character);
+    QString condition = QStringLiteral("ItemName >= ") + literal(fromUcs4(c));
+    if (const char32_t next = nextCharacter(c))
+        condition += QStringLiteral(" and ItemName < ") + literal(fromUcs4(next));
+    return condition;
+}
+
+QString TIdiomChain::SyllableCondition(const QString &letters)
+{
+    const QString key = letters.toLower();
+    return QStringLiteral("ItemPY >= ") + literal(key) + QStringLiteral(" and ItemPY < ") +
+           literal(key + QLatin1Char('!'));
+}
+
+bool TIdiomChain::KeepsReadings()
+{
+    if (m_keepsReadings)
+        return true;
+    try {
+        m_connection->ForEachRow(QStringLiteral("select ItemID from ItemReading where ItemID = 0"),
+                                 [](const QList<QByteArrayView> &) {});
+        m_keepsReadings = true;
+    } catch (const qdb::Error &) {
+        // The table is missing, or the catalogue cannot be read at all: then the look-up that
+        // follows fails too. Asked again next time, since only a found table is sure.
+        return false;
+    }
+    return true;
+}
+
+QList<ChainIdiom> TIdiomChain::Select(const QString &condition)
+{
+    QList<ChainIdiom> idioms;
+    const QString columns = KeepsReadings() ? WithReading : WithoutReading;
+    m_connection->ForEachRow(
+        columns + condition + PinyinOrder, [&idioms](const QList<QByteArrayView> &row) {
+            idioms.append({row.at(0).toInt(), QString::fromUtf8(row.at(1)),
+                           QString::fromUtf8(row.at(2)), QString::fromUtf8(row.at(3))});
+        });
+    return idioms;
+}
+
+std::optional<ChainIdiom> TIdiomChain::FindIdiom(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const QList<ChainIdiom> found = Select(QStringLiteral("ItemName = ") + literal(name));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QList<ChainCandidate> TIdiomChain::Candidates(const ChainIdiom &previous)
+{
+    QList<ChainIdiom> found;
+    const char32_t last = ChainRules::LastCharacter(previous.name);
+    if (last != 0)
+        found = Select(CharacterCondition(last));
+    const ChainSyllable syllable = ChainRules::LastSyllable(previous);
+    if (!syllable.letters.isEmpty()) {
+        // Those of the last character came already: the server need not send them twice.
+        QString condition = SyllableCondition(syllable.letters);
+        if (last != 0)
+            condition += QStringLiteral(" and not (") + CharacterCondition(last) + QLatin1Char(')');
+        found += Select(condition);
+    }
+    return GroupCandidates(previous, found);
+}
