@@ -47,6 +47,17 @@ bool ChainRules::SameCharacter(char32_t a, char32_t b)
     return a != 0 && foldAscii(a) == foldAscii(b);
 }
 
+bool ChainRules::ReadingReadsKey(const ChainIdiom &idiom)
+{
+    return !idiom.reading.isEmpty() &&
+           PinyinText::toSearchKey(idiom.reading).compare(idiom.key, Qt::CaseInsensitive) == 0;
+}
+
+QString ChainRules::PinyinShown(const ChainIdiom &idiom)
+{
+    return ReadingReadsKey(idiom) ? idiom.reading : idiom.key;
+}
+
 QList<ChainSyllable> ChainRules::Syllables(const ChainIdiom &idiom)
 {
     const QStringList keyLetters = idiom.key.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -54,8 +65,7 @@ QList<ChainSyllable> ChainRules::Syllables(const ChainIdiom &idiom)
     for (const QString &letters : keyLetters)
         syllables.append({letters, 0});
     // A reading that no longer reads the key (changed by another tool) tells no tones.
-    if (idiom.reading.isEmpty() ||
-        PinyinText::toSearchKey(idiom.reading).compare(idiom.key, Qt::CaseInsensitive) != 0)
+    if (!ReadingReadsKey(idiom))
         return syllables;
     const QList<SpokenSyllable> read =
         SpokenSyllables::citationTones(idiom.name, SpokenSyllables::fromReading(idiom.reading));
@@ -123,6 +133,25 @@ QString ChainRules::LinkName(ChainLink link)
         return QStringLiteral("近音");
     case ChainLink::ToneUnknown:
         return QStringLiteral("同音节");
+    case ChainLink::None:
+        break;
+    }
+    return QString();
+}
+
+QString ChainRules::GroupDescription(ChainLink link, const ChainIdiom &previous)
+{
+    const ChainSyllable last = LastSyllable(previous);
+    const char32_t character = LastCharacter(previous.name);
+    switch (link) {
+    case ChainLink::Character:
+        return QStringLiteral("以“%1”开头").arg(QString::fromUcs4(&character, 1));
+    case ChainLink::SameTone:
+        return QStringLiteral("首字读 %1").arg(SyllableText(last));
+    case ChainLink::OtherTone:
+        return QStringLiteral("首字读 %1，声调不同").arg(SyllableText({last.letters, 0}));
+    case ChainLink::ToneUnknown:
+        return QStringLiteral("首字读 %1，声调不明").arg(SyllableText({last.letters, 0}));
     case ChainLink::None:
         break;
     }

@@ -61,6 +61,14 @@ public:
     // The group's name as the window and the terminal show it: 接字, 同音, 近音, 同音节.
     [[nodiscard]] static QString LinkName(ChainLink link);
 
+    // What the idioms of a group share, after the idiom previous: 以“意”开头, 首字读 yì,
+    // 首字读 yi，声调不同, 首字读 yi，声调不明.
+    [[nodiscard]] static QString GroupDescription(ChainLink link, const ChainIdiom &previous);
+
+    // The pinyin an entry shows for the idiom: its reading while that still reads its key, else
+    // the key.
+    [[nodiscard]] static QString PinyinShown(const ChainIdiom &idiom);
+
     // The first character's comparison ignores ASCII case, as names compare in the catalogue.
     [[nodiscard]] static bool SameCharacter(char32_t a, char32_t b);
 
@@ -69,6 +77,7 @@ public:
     [[nodiscard]] static QString SyllableText(const ChainSyllable &syllable);
 
 private:
+    [[nodiscard]] static bool ReadingReadsKey(const ChainIdiom &idiom);
     [[nodiscard]] static QList<ChainSyllable> Syllables(const ChainIdiom &idiom);
 };
 

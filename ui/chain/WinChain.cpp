@@ -38,34 +38,12 @@ QString textOrEmpty(const qdb::ResultSet &items, const QString &field)
     return value.isNull() ? QString() : value.toString();
 }
 
-// The group's heading: how its idioms follow the last one.
+// The group's heading: how its idioms follow the last one, and how many there are.
 QString groupHeading(ChainLink link, const ChainIdiom &previous, int count)
 {
-    const ChainSyllable last = ChainRules::LastSyllable(previous);
-    const char32_t character = ChainRules::LastCharacter(previous.name);
-    QString how;
-    switch (link) {
-    case ChainLink::Character:
-        how = QStringLiteral("以“%1”开头").arg(QString::fromUcs4(&character, 1));
-        break;
-    case ChainLink::SameTone:
-        how = QStringLiteral("首字读 %1").arg(ChainRules::SyllableText(last));
-        break;
-    case ChainLink::OtherTone:
-        how = QStringLiteral("首字读 %1，声调不同").arg(last.letters);
-        break;
-    case ChainLink::ToneUnknown:
-        how = QStringLiteral("首字读 %1，声调不明").arg(last.letters);
-        break;
-    case ChainLink::None:
-        break;
-    }
-    return QStringLiteral("%1：%2（%3）").arg(ChainRules::LinkName(link), how).arg(count);
-}
-
-QString pinyinShown(const ChainIdiom &idiom)
-{
-    return idiom.reading.isEmpty() ? idiom.key : idiom.reading;
+    return QStringLiteral("%1：%2（%3）")
+        .arg(ChainRules::LinkName(link), ChainRules::GroupDescription(link, previous))
+        .arg(count);
 }
 
 } // namespace
@@ -226,7 +204,7 @@ void TChainForm::ListCandidates()
             groupLink = candidate.link;
             groupCount = 0;
         }
-        auto *item = new QTreeWidgetItem(group, {candidate.idiom.name, pinyinShown(candidate.idiom),
+        auto *item = new QTreeWidgetItem(group, {candidate.idiom.name, ChainRules::PinyinShown(candidate.idiom),
                                                  ChainRules::LinkName(candidate.link)});
         item->setData(0, CandidateRole, int(i));
         ++groupCount;
