@@ -66,8 +66,8 @@ private Q_SLOTS:
         m_dir = nullptr;
     }
 
-    // 朗读 comes last, after a separator, and only with an entry shown; the viewer's own two
-    // items keep their order and enabling.
+    // 朗读 comes after a separator, first of the items added to the menu, and only with an entry
+    // shown; the viewer's own two items keep their order and enabling.
     void contextMenu()
     {
         auto window = startActiveWindow();
@@ -76,9 +76,9 @@ private Q_SLOTS:
         QStringList captions;
         for (QAction *action : menu->actions())
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(captions, QStringList({"全选", "复制", "-", "朗读"}));
+        QCOMPARE(captions.mid(0, 4), QStringList({"全选", "复制", "-", "朗读"}));
         QAction *speak = window->Speech->miRCSpeak;
-        QCOMPARE(menu->actions().last(), speak);
+        QCOMPARE(menu->actions().at(3), speak);
 
         window->RichView->Clear();
         Q_EMIT menu->aboutToShow();
