@@ -90,19 +90,33 @@ ChainSyllable ChainRules::FirstSyllable(const ChainIdiom &idiom)
     return syllables.isEmpty() ? ChainSyllable() : syllables.first();
 }
 
+ChainRules::End ChainRules::EndOf(const ChainIdiom &idiom)
+{
+    return {LastCharacter(idiom.name), LastSyllable(idiom)};
+}
+
 ChainLink ChainRules::Link(const ChainIdiom &previous, const ChainIdiom &next)
+{
+    return Link(previous, EndOf(previous), next);
+}
+
+// The reading is read only when the letters already match: most idioms tried are told apart
+// by their first character or their key.
+ChainLink ChainRules::Link(const ChainIdiom &previous, const End &end, const ChainIdiom &next)
 {
     if (previous.id == next.id && previous.name == next.name)
         return ChainLink::None;
-    if (SameCharacter(LastCharacter(previous.name), FirstCharacter(next.name)))
+    if (SameCharacter(end.character, FirstCharacter(next.name)))
         return ChainLink::Character;
-    const ChainSyllable last = LastSyllable(previous);
-    const ChainSyllable first = FirstSyllable(next);
-    if (last.letters.isEmpty() || last.letters != first.letters)
+    const QStringView key = QStringView(next.key).trimmed();
+    const QStringView firstLetters = key.left(key.indexOf(QLatin1Char(' ')));
+    if (end.syllable.letters.isEmpty() ||
+        firstLetters.compare(end.syllable.letters, Qt::CaseInsensitive) != 0)
         return ChainLink::None;
-    if (last.tone == 0 || first.tone == 0)
+    const ChainSyllable first = FirstSyllable(next);
+    if (end.syllable.tone == 0 || first.tone == 0)
         return ChainLink::ToneUnknown;
-    return last.tone == first.tone ? ChainLink::SameTone : ChainLink::OtherTone;
+    return end.syllable.tone == first.tone ? ChainLink::SameTone : ChainLink::OtherTone;
 }
 
 bool ChainRules::Accepts(ChainFollowRule rule, ChainLink link)
@@ -179,8 +193,9 @@ QList<ChainCandidate> GroupCandidates(const ChainIdiom &previous, const QList<Ch
     constexpr int GroupCount = int(ChainLink::None);
     QList<ChainCandidate> groups[GroupCount];
     QSet<int> taken;
+    const ChainRules::End end = ChainRules::EndOf(previous);
     for (const ChainIdiom &idiom : found) {
-        const ChainLink link = ChainRules::Link(previous, idiom);
+        const ChainLink link = ChainRules::Link(previous, end, idiom);
         if (link == ChainLink::None || taken.contains(idiom.id))
             continue;
         taken.insert(idiom.id);

@@ -55,6 +55,16 @@ public:
     // How next follows previous; the idiom itself never follows itself.
     [[nodiscard]] static ChainLink Link(const ChainIdiom &previous, const ChainIdiom &next);
 
+    // What an idiom ends with, worked out once for the many idioms tried after it.
+    struct End
+    {
+        char32_t character = 0;
+        ChainSyllable syllable;
+    };
+    [[nodiscard]] static End EndOf(const ChainIdiom &idiom);
+    [[nodiscard]] static ChainLink Link(const ChainIdiom &previous, const End &end,
+                                        const ChainIdiom &next);
+
     // Whether the rule accepts the link.
     [[nodiscard]] static bool Accepts(ChainFollowRule rule, ChainLink link);
 

@@ -20,20 +20,6 @@ QString literal(const QString &text)
     return TParameters::QuotedLiteral(text);
 }
 
-char32_t foldAscii(char32_t c)
-{
-    return (c >= U'A' && c <= U'Z') ? c - U'A' + U'a' : c;
-}
-
-// The character after c, passing over the surrogate range; zero after the last one.
-char32_t nextCharacter(char32_t c)
-{
-    if (c >= 0x10FFFF)
-        return 0;
-    const char32_t next = c + 1;
-    return next >= 0xD800 && next <= 0xDFFF ? 0xE000 : next;
-}
-
 QString fromUcs4(char32_t c)
 {
     return QString::fromUcs4(&c, 1);
@@ -43,21 +29,19 @@ QString fromUcs4(char32_t c)
 
 TIdiomChain::TIdiomChain(qdb::Connection *connection) : m_connection(connection) {}
 
+// Prefix LIKEs: the form that both engines answer from the indexes (SQLite's LIKE optimization
+// on the NOCASE columns; on the server, the folded LIKE on the folded index). A read character is
+// a letter or a digit and a syllable is letters, so neither holds a wildcard.
 QString TIdiomChain::CharacterCondition(char32_t character)
 {
-    // Lower case, as the NOCASE column (and the server's folded index) compares.
-    const char32_t c = foldAscii(character);
-    QString condition = QStringLiteral("ItemName >= ") + literal(fromUcs4(c));
-    if (const char32_t next = nextCharacter(c))
-        condition += QStringLiteral(" and ItemName < ") + literal(fromUcs4(next));
-    return condition;
+    return QStringLiteral("ItemName LIKE ") + literal(fromUcs4(character) + QLatin1Char('%'));
 }
 
 QString TIdiomChain::SyllableCondition(const QString &letters)
 {
     const QString key = letters.toLower();
-    return QStringLiteral("ItemPY >= ") + literal(key) + QStringLiteral(" and ItemPY < ") +
-           literal(key + QLatin1Char('!'));
+    return QStringLiteral("(ItemPY LIKE ") + literal(key + QStringLiteral(" %")) +
+           QStringLiteral(" OR ItemPY LIKE ") + literal(key) + QLatin1Char(')');
 }
 
 bool TIdiomChain::KeepsReadings()

@@ -12,9 +12,9 @@ class Connection;
 
 // The catalogue's side of 成语接龙: an idiom by its name, and the idioms that can follow one,
 // found through the indexes on both engines: those that begin with its last character from the
-// ItemName index (a range from the character to the next one), those whose first syllable is its
-// last one from the ItemPY index (a range from "yi" to "yi!", the blank being the character
-// before "!"), each in pinyin order as the lists show idioms. The tones come from ItemReading;
+// ItemName index ("ItemName LIKE '意%'"), those whose first syllable is its last one from the
+// ItemPY index ("ItemPY LIKE 'yi %'", or the syllable alone), each in pinyin order as the lists
+// show idioms. The tones come from ItemReading;
 // a catalogue made without that table gives its idioms no tones, and the idioms that read the
 // same syllable then form one group (同音节). Every failure to read throws qdb::Error.
 class TIdiomChain

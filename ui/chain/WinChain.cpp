@@ -10,6 +10,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/EntryViewer.h"
+#include "resources/QuorvelImages.h"
+#include "ui/dialogs/DialogLook.h"
 #include "ui/main/EntryDisplay.h"
 
 #include <QClipboard>
@@ -53,6 +55,8 @@ TChainForm::TChainForm(const qui::ImageList &images, QWidget *parent)
       m_game(ChainFollowRule::Character, QRandomGenerator::global()->generate())
 {
     setWindowTitle(QStringLiteral("成语接龙"));
+    setWindowIcon(QuorvelImages::windowIcon());
+    DialogLook::apply(this);
     if (AppContext && AppContext->Connection && AppContext->Connection->ADOConnection)
         m_lookup = std::make_unique<TIdiomChain>(AppContext->Connection->ADOConnection);
     if (AppContext)
@@ -95,7 +99,11 @@ QWidget *TChainForm::createExploreTab()
     TreeCandidates->setColumnCount(3);
     TreeCandidates->setHeaderLabels(
         {QStringLiteral("成语"), QStringLiteral("拼音"), QStringLiteral("接法")});
-    TreeCandidates->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The names and the marks take what they need, the readings the rest.
+    TreeCandidates->header()->setStretchLastSection(false);
+    TreeCandidates->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    TreeCandidates->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    TreeCandidates->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     TreeCandidates->setUniformRowHeights(true);
     column->addWidget(TreeCandidates, 1);
 
