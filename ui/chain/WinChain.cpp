@@ -212,7 +212,8 @@ void TChainForm::ListCandidates()
             groupLink = candidate.link;
             groupCount = 0;
         }
-        auto *item = new QTreeWidgetItem(group, {candidate.idiom.name, ChainRules::PinyinShown(candidate.idiom),
+        auto *item = new QTreeWidgetItem(group, {candidate.idiom.name,
+                                                 ChainRules::PinyinShown(candidate.idiom),
                                                  ChainRules::LinkName(candidate.link)});
         item->setData(0, CandidateRole, int(i));
         ++groupCount;

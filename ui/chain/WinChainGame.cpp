@@ -40,6 +40,7 @@ const QString HintText = QStringLiteral("提示：可以接“%1”。");
 const QString ScoreText = QStringLiteral("本局 %1 条，最长纪录 %2 条");
 const QString RecordText = QStringLiteral("新纪录：%1 条！");
 const QString RecordNotSavedText = QStringLiteral("（纪录无法写入 vestri.ini）");
+const QString RuleNotSavedText = QStringLiteral("（规则无法写入 vestri.ini，只在本窗口有效）");
 
 QString ruleName(ChainFollowRule rule)
 {
@@ -157,15 +158,16 @@ void TChainForm::ButtonNewGameClick()
 void TChainForm::ComboRuleChange()
 {
     m_settings.FollowBy = ChainFollowRule(ComboRule->currentData().toInt());
-    if (AppContext) {
-        try {
-            m_settings.SaveFollowBy(AppContext->AppPath);
-        } catch (const IniFileError &) {
-            // The rule still holds for this session; only its keeping failed.
-        }
-    }
     // A rule changed in the middle of a game would change what the moves so far meant.
     ButtonNewGameClick();
+    if (!AppContext)
+        return;
+    try {
+        m_settings.SaveFollowBy(AppContext->AppPath);
+    } catch (const IniFileError &) {
+        // The rule still holds for this window; only its keeping failed.
+        Verdict(StartText + RuleNotSavedText);
+    }
 }
 
 // The idioms whose names begin with the text, as the main window's idiom search finds them
