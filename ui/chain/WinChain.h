@@ -93,7 +93,7 @@ private:
     void ProgramAnswers();
     void ShowScore();
     void SaveRecord();
-    void Verdict(const QString &text);
+    void Tell(const QString &text);
 
     const qui::ImageList &m_images;
     std::unique_ptr<TIdiomChain> m_lookup;

@@ -134,7 +134,7 @@ QWidget *TChainForm::createGameTab()
     return tab;
 }
 
-void TChainForm::Verdict(const QString &text)
+void TChainForm::Tell(const QString &text)
 {
     LabelVerdict->setText(text);
 }
@@ -150,7 +150,7 @@ void TChainForm::ButtonNewGameClick()
     ListMoves->clear();
     EditAnswer->clear();
     ListMatches->clear();
-    Verdict(StartText);
+    Tell(StartText);
     ShowScore();
     EditAnswer->setFocus();
 }
@@ -166,7 +166,7 @@ void TChainForm::ComboRuleChange()
         m_settings.SaveFollowBy(AppContext->AppPath);
     } catch (const IniFileError &) {
         // The rule still holds for this window; only its keeping failed.
-        Verdict(StartText + RuleNotSavedText);
+        Tell(StartText + RuleNotSavedText);
     }
 }
 
@@ -183,7 +183,7 @@ void TChainForm::EditAnswerChange()
                                    TTraditionalChinese::Default().ToSimplified(typed));
     const ResultSetPtr items = m_sys->GetItems(&conditions);
     if (!items) {
-        Verdict(ReadFailedText);
+        Tell(ReadFailedText);
         return;
     }
     for (int shown = 0; !items->IsEmpty() && !items->Eof() && shown < MatchesShown;
@@ -224,36 +224,36 @@ void TChainForm::EditAnswerReturn()
     if (typed.isEmpty())
         return;
     if (m_game.IsOver()) {
-        Verdict(OverText);
+        Tell(OverText);
         return;
     }
     bool failed = false;
     const std::optional<ChainIdiom> idiom = FindTyped(typed, failed);
     if (failed) {
-        Verdict(ReadFailedText);
+        Tell(ReadFailedText);
         return;
     }
     // The program's possible answers are read before the move counts, so that a catalogue
     // that cannot be read leaves the game as it was.
     std::optional<QList<ChainCandidate>> followers;
     if (idiom && !(followers = Followers(*idiom))) {
-        Verdict(ReadFailedText);
+        Tell(ReadFailedText);
         return;
     }
     const std::optional<ChainIdiom> previous =
         m_game.Chain().isEmpty() ? std::nullopt : std::optional(m_game.Chain().last());
     switch (m_game.PlayUser(idiom)) {
     case ChainGame::Verdict::NotAnIdiom:
-        Verdict(NoSuchIdiomText.arg(typed));
+        Tell(NoSuchIdiomText.arg(typed));
         return;
     case ChainGame::Verdict::AlreadyUsed:
-        Verdict(UsedText.arg(idiom->name));
+        Tell(UsedText.arg(idiom->name));
         return;
     case ChainGame::Verdict::DoesNotFollow:
-        Verdict(doesNotFollowText(m_game.Rule(), *previous, *idiom));
+        Tell(doesNotFollowText(m_game.Rule(), *previous, *idiom));
         return;
     case ChainGame::Verdict::Over:
-        Verdict(OverText);
+        Tell(OverText);
         return;
     case ChainGame::Verdict::Accepted:
         break;
@@ -266,7 +266,7 @@ void TChainForm::EditAnswerReturn()
             return Followers(next).value_or(QList<ChainCandidate>());
         });
     if (!answer) {
-        Verdict(UserWinsText.arg(idiom->name));
+        Tell(UserWinsText.arg(idiom->name));
         SaveRecord();
         return;
     }
@@ -274,9 +274,9 @@ void TChainForm::EditAnswerReturn()
     const std::optional<QList<ChainCandidate>> next = Followers(*answer);
     if (next && m_game.Usable(*next).isEmpty()) {
         m_game.End();
-        Verdict(UserStuckText.arg(answer->name));
+        Tell(UserStuckText.arg(answer->name));
     } else {
-        Verdict(YourTurnText.arg(answer->name));
+        Tell(YourTurnText.arg(answer->name));
     }
     SaveRecord();
 }
@@ -284,21 +284,21 @@ void TChainForm::EditAnswerReturn()
 void TChainForm::ButtonHintClick()
 {
     if (m_game.Chain().isEmpty() || m_game.IsOver()) {
-        Verdict(m_game.IsOver() ? OverText : StartText);
+        Tell(m_game.IsOver() ? OverText : StartText);
         return;
     }
     const std::optional<QList<ChainCandidate>> followers = Followers(m_game.Chain().last());
     if (!followers) {
-        Verdict(ReadFailedText);
+        Tell(ReadFailedText);
         return;
     }
     const QList<ChainCandidate> usable = m_game.Usable(*followers);
     if (usable.isEmpty()) {
         m_game.End();
-        Verdict(UserStuckText.arg(m_game.Chain().last().name));
+        Tell(UserStuckText.arg(m_game.Chain().last().name));
         return;
     }
-    Verdict(HintText.arg(usable.first().idiom.name));
+    Tell(HintText.arg(usable.first().idiom.name));
     ShowIdiom(usable.first().idiom);
 }
 
