@@ -60,15 +60,18 @@ bool TIdiomChain::KeepsReadings()
     return true;
 }
 
+QString TIdiomChain::Statement(const QString &condition)
+{
+    return (KeepsReadings() ? WithReading : WithoutReading) + condition + PinyinOrder;
+}
+
 QList<ChainIdiom> TIdiomChain::Select(const QString &condition)
 {
     QList<ChainIdiom> idioms;
-    const QString columns = KeepsReadings() ? WithReading : WithoutReading;
-    m_connection->ForEachRow(
-        columns + condition + PinyinOrder, [&idioms](const QList<QByteArrayView> &row) {
-            idioms.append({row.at(0).toInt(), QString::fromUtf8(row.at(1)),
-                           QString::fromUtf8(row.at(2)), QString::fromUtf8(row.at(3))});
-        });
+    m_connection->ForEachRow(Statement(condition), [&idioms](const QList<QByteArrayView> &row) {
+        idioms.append({row.at(0).toInt(), QString::fromUtf8(row.at(1)),
+                       QString::fromUtf8(row.at(2)), QString::fromUtf8(row.at(3))});
+    });
     return idioms;
 }
 
@@ -88,13 +91,30 @@ QList<ChainCandidate> TIdiomChain::Candidates(const ChainIdiom &previous)
     const char32_t last = ChainRules::LastCharacter(previous.name);
     if (last != 0)
         found = Select(CharacterCondition(last));
-    const ChainSyllable syllable = ChainRules::LastSyllable(previous);
-    if (!syllable.letters.isEmpty()) {
-        // Those of the last character came already: the server need not send them twice.
-        QString condition = SyllableCondition(syllable.letters);
-        if (last != 0)
-            condition += QStringLiteral(" and not (") + CharacterCondition(last) + QLatin1Char(')');
+    if (const QString condition = SyllableOnlyCondition(previous); !condition.isEmpty())
         found += Select(condition);
-    }
     return GroupCandidates(previous, found);
+}
+
+std::unique_ptr<TChainStep> TIdiomChain::Step(const ChainIdiom &previous, int packetRecords)
+{
+    const char32_t last = ChainRules::LastCharacter(previous.name);
+    const QString character = last != 0 ? Statement(CharacterCondition(last)) : QString();
+    const QString syllable = SyllableOnlyCondition(previous);
+    return std::make_unique<TChainStep>(m_connection, previous, character,
+                                        syllable.isEmpty() ? QString() : Statement(syllable),
+                                        packetRecords);
+}
+
+// The syllable's idioms without those of the last character, which came already: the server
+// need not send them twice. Empty when the idiom has no last syllable.
+QString TIdiomChain::SyllableOnlyCondition(const ChainIdiom &previous)
+{
+    const ChainSyllable syllable = ChainRules::LastSyllable(previous);
+    if (syllable.letters.isEmpty())
+        return QString();
+    QString condition = SyllableCondition(syllable.letters);
+    if (const char32_t last = ChainRules::LastCharacter(previous.name); last != 0)
+        condition += QStringLiteral(" and not (") + CharacterCondition(last) + QLatin1Char(')');
+    return condition;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ChainRules.h"
+#include "data/ChainStep.h"
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace qdb {
@@ -26,14 +28,22 @@ public:
     // compares names); nullopt when there is none.
     [[nodiscard]] std::optional<ChainIdiom> FindIdiom(const QString &name);
 
-    // The idioms that can follow, grouped and ordered as GroupCandidates gives them.
+    // The idioms that can follow, grouped and ordered as GroupCandidates gives them: every one
+    // of them, for those that print or need the whole list.
     [[nodiscard]] QList<ChainCandidate> Candidates(const ChainIdiom &previous);
+
+    // The idioms that can follow, read a packet at a time (its first packets read): what a
+    // window shows and a game looks through.
+    [[nodiscard]] std::unique_ptr<TChainStep>
+    Step(const ChainIdiom &previous, int packetRecords = TChainStep::DefaultPacketRecords);
 
     // The statements of one step's two look-ups, as written (for checking their plans).
     [[nodiscard]] static QString CharacterCondition(char32_t character);
     [[nodiscard]] static QString SyllableCondition(const QString &letters);
 
 private:
+    [[nodiscard]] QString Statement(const QString &condition);
+    [[nodiscard]] static QString SyllableOnlyCondition(const ChainIdiom &previous);
     [[nodiscard]] QList<ChainIdiom> Select(const QString &condition);
     [[nodiscard]] bool KeepsReadings();
 

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -32,7 +33,11 @@ const QString ReadFailedText = QStringLiteral("无法读取词库，请稍后再
 const QString NoSuchIdiomText = QStringLiteral("词库中没有“%1”这个成语。");
 const QString NothingFollowsText = QStringLiteral("没有可以接在“%1”后面的成语。");
 const QString CountText = QStringLiteral("可接 %1 条");
+const QString PartCountText = QStringLiteral("已列出 %1 条，滚动到组末或展开查看更多");
+const QString MoreText = QStringLiteral("更多……");
 constexpr int CandidateRole = Qt::UserRole;
+// The row at the end of a group not yet read to its end; its value is the group's link.
+constexpr int MoreRole = Qt::UserRole + 1;
 
 QString textOrEmpty(const qdb::ResultSet &items, const QString &field)
 {
@@ -40,12 +45,14 @@ QString textOrEmpty(const qdb::ResultSet &items, const QString &field)
     return value.isNull() ? QString() : value.toString();
 }
 
-// The group's heading: how its idioms follow the last one, and how many there are.
-QString groupHeading(ChainLink link, const ChainIdiom &previous, int count)
+// The group's heading: how its idioms follow the last one, and how many there are, or at
+// least are, while the group is not read to its end ("100+").
+QString groupHeading(ChainLink link, const ChainIdiom &previous, qsizetype count, bool complete)
 {
-    return QStringLiteral("%1：%2（%3）")
+    return QStringLiteral("%1：%2（%3%4）")
         .arg(ChainRules::LinkName(link), ChainRules::GroupDescription(link, previous))
-        .arg(count);
+        .arg(count)
+        .arg(complete ? QString() : QStringLiteral("+"));
 }
 
 } // namespace
@@ -120,6 +127,9 @@ QWidget *TChainForm::createExploreTab()
     connect(TreeCandidates, &QTreeWidget::currentItemChanged, this,
             &TChainForm::TreeCandidatesCurrentChange);
     connect(TreeCandidates, &QTreeWidget::itemActivated, this, &TChainForm::ButtonFollowClick);
+    connect(TreeCandidates->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TChainForm::FetchVisibleMore);
+    connect(TreeCandidates, &QTreeWidget::itemExpanded, this, &TChainForm::FetchVisibleMore);
     return tab;
 }
 
@@ -169,63 +179,126 @@ void TChainForm::ReadFailed()
     LabelStatus->setText(ReadFailedText);
 }
 
-std::optional<QList<ChainCandidate>> TChainForm::Followers(const ChainIdiom &idiom)
-{
-    if (!m_lookup)
-        return std::nullopt;
-    try {
-        return m_lookup->Candidates(idiom);
-    } catch (const qdb::Error &) {
-        return std::nullopt;
-    }
-}
-
 void TChainForm::ListCandidates()
 {
     TreeCandidates->clear();
     m_candidates.clear();
+    m_step.reset();
+    m_groupItems.fill(nullptr);
+    m_moreItems.fill(nullptr);
+    m_shown.fill(0);
     ButtonFollow->setEnabled(false);
-    if (m_chain.isEmpty())
+    if (m_chain.isEmpty() || !m_lookup)
         return;
-    const ChainIdiom &last = m_chain.last();
-    const std::optional<QList<ChainCandidate>> followers = Followers(last);
-    if (!followers) {
+    try {
+        m_step = m_lookup->Step(m_chain.last());
+    } catch (const qdb::Error &) {
         ReadFailed();
         return;
     }
-    m_candidates = *followers;
-    QTreeWidgetItem *group = nullptr;
-    ChainLink groupLink = ChainLink::None;
-    int groupCount = 0;
-    const auto closeGroup = [&] {
-        if (group)
-            group->setText(0, groupHeading(groupLink, last, groupCount));
-    };
-    for (qsizetype i = 0; i < m_candidates.size(); ++i) {
-        const ChainCandidate &candidate = m_candidates.at(i);
-        if (!group || candidate.link != groupLink) {
-            closeGroup();
-            group = new QTreeWidgetItem(TreeCandidates);
-            group->setFirstColumnSpanned(true);
-            group->setFlags(Qt::ItemIsEnabled);
-            group->setExpanded(true);
-            groupLink = candidate.link;
-            groupCount = 0;
-        }
+    ShowStep();
+}
+
+void TChainForm::ShowStep()
+{
+    for (int link = 0; link < GroupCount; ++link)
+        ShowGroup(ChainLink(link));
+    ShowStatus();
+}
+
+void TChainForm::ShowGroup(ChainLink link)
+{
+    const int at = int(link);
+    const QList<ChainCandidate> &read = m_step->Group(link);
+    if (read.isEmpty())
+        return;
+    QTreeWidgetItem *&group = m_groupItems[at];
+    if (!group) {
+        // Groups keep their order when one shows up only after a later one (a tone that the
+        // first packet of the syllable did not hold).
+        int index = 0;
+        for (int before = 0; before < at; ++before)
+            index += m_groupItems[before] ? 1 : 0;
+        group = new QTreeWidgetItem;
+        TreeCandidates->insertTopLevelItem(index, group);
+        group->setFirstColumnSpanned(true);
+        group->setFlags(Qt::ItemIsEnabled);
+        group->setExpanded(true);
+    }
+    QTreeWidgetItem *&more = m_moreItems[at];
+    delete more;
+    more = nullptr;
+    for (qsizetype i = m_shown[at]; i < read.size(); ++i) {
+        const ChainCandidate &candidate = read.at(i);
         auto *item = new QTreeWidgetItem(group, {candidate.idiom.name,
                                                  ChainRules::PinyinShown(candidate.idiom),
                                                  ChainRules::LinkName(candidate.link)});
-        item->setData(0, CandidateRole, int(i));
-        ++groupCount;
+        item->setData(0, CandidateRole, int(m_candidates.size()));
+        m_candidates.append(candidate);
     }
-    closeGroup();
-    LabelStatus->setText(m_candidates.isEmpty() ? NothingFollowsText.arg(last.name)
-                                                : CountText.arg(m_candidates.size()));
+    m_shown[at] = read.size();
+    const bool complete = m_step->Complete(link);
+    if (!complete) {
+        more = new QTreeWidgetItem(group, {MoreText});
+        more->setFirstColumnSpanned(true);
+        more->setData(0, MoreRole, at);
+    }
+    group->setText(0, groupHeading(link, m_step->Previous(), read.size(), complete));
+}
+
+void TChainForm::ShowStatus()
+{
+    if (m_candidates.isEmpty())
+        LabelStatus->setText(NothingFollowsText.arg(m_step->Previous().name));
+    else if (m_step->Complete())
+        LabelStatus->setText(CountText.arg(m_candidates.size()));
+    else
+        LabelStatus->setText(PartCountText.arg(m_candidates.size()));
+}
+
+void TChainForm::FetchMoreOf(ChainLink link)
+{
+    if (!m_step || m_fetching || m_step->Complete(link))
+        return;
+    m_fetching = true;
+    const bool wasCurrent =
+        m_moreItems[int(link)] && TreeCandidates->currentItem() == m_moreItems[int(link)];
+    const qsizetype shownBefore = m_shown[int(link)];
+    try {
+        (void)m_step->FetchMore(link);
+        ShowStep();
+    } catch (const qdb::Error &) {
+        ReadFailed();
+    }
+    // The keyboard goes on where the "more" row stood: at the first idiom that came.
+    QTreeWidgetItem *group = m_groupItems[int(link)];
+    if (wasCurrent && group && group->childCount() > shownBefore &&
+        group->child(int(shownBefore))->data(0, CandidateRole).isValid())
+        TreeCandidates->setCurrentItem(group->child(int(shownBefore)));
+    m_fetching = false;
+}
+
+// A group's end scrolled into view reads its next packet, as the main window's lists do.
+void TChainForm::FetchVisibleMore()
+{
+    const QRect shown = TreeCandidates->viewport()->rect();
+    for (int link = 0; link < GroupCount; ++link) {
+        QTreeWidgetItem *more = m_moreItems[link];
+        if (more && m_groupItems[link]->isExpanded() &&
+            TreeCandidates->visualItemRect(more).intersects(shown)) {
+            FetchMoreOf(ChainLink(link));
+            return;
+        }
+    }
 }
 
 void TChainForm::TreeCandidatesCurrentChange()
 {
     const QTreeWidgetItem *item = TreeCandidates->currentItem();
+    if (item && item->data(0, MoreRole).isValid()) {
+        FetchMoreOf(ChainLink(item->data(0, MoreRole).toInt()));
+        item = TreeCandidates->currentItem();
+    }
     const bool isIdiom = item && item->data(0, CandidateRole).isValid();
     ButtonFollow->setEnabled(isIdiom);
     if (isIdiom)
@@ -235,6 +308,10 @@ void TChainForm::TreeCandidatesCurrentChange()
 void TChainForm::ButtonFollowClick()
 {
     const QTreeWidgetItem *item = TreeCandidates->currentItem();
+    if (item && item->data(0, MoreRole).isValid()) {
+        FetchMoreOf(ChainLink(item->data(0, MoreRole).toInt()));
+        return;
+    }
     if (!item || !item->data(0, CandidateRole).isValid())
         return;
     const ChainIdiom picked = m_candidates.at(item->data(0, CandidateRole).toInt()).idiom;

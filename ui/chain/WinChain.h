@@ -4,6 +4,7 @@
 #include "core/ChainSettings.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TChainStep;
 class TIdiomChain;
 class TVestriSys;
 
@@ -80,12 +82,22 @@ private:
     QWidget *createGameTab();
     void ShowChain();
     void ListCandidates();
+    // Brings the tree up to what the step has read: new idioms under their groups, groups in
+    // their order, headings with what is known of their size, a row to ask for more.
+    void ShowStep();
+    void ShowGroup(ChainLink link);
+    // Reads more of the group whose end the user has scrolled to, or asked for.
+    void FetchMoreOf(ChainLink link);
+    void FetchVisibleMore();
+    void ShowStatus();
     void ShowIdiom(const ChainIdiom &idiom);
     void ClearIdiom();
     void ReadFailed();
 
-    // The followers of an idiom; nullopt after a failed read (said in the window).
-    std::optional<QList<ChainCandidate>> Followers(const ChainIdiom &idiom);
+    // Up to wanted idioms the game's rule accepts after the idiom and not used yet, read no
+    // further than needed (except, when given, one more idiom); nullopt after a failed read.
+    std::optional<QList<ChainCandidate>> Usable(const ChainIdiom &idiom, qsizetype wanted,
+                                                int except = -1);
     // The idiom the user typed: as typed, else in simplified characters. Sets failed when the
     // catalogue could not be read.
     std::optional<ChainIdiom> FindTyped(const QString &typed, bool &failed);
@@ -100,6 +112,12 @@ private:
     std::unique_ptr<TVestriSys> m_sys;
     QList<ChainIdiom> m_chain;
     QList<ChainCandidate> m_candidates;
+    std::unique_ptr<TChainStep> m_step;
+    static constexpr int GroupCount = int(ChainLink::None);
+    std::array<QTreeWidgetItem *, GroupCount> m_groupItems{};
+    std::array<QTreeWidgetItem *, GroupCount> m_moreItems{};
+    std::array<qsizetype, GroupCount> m_shown{};
+    bool m_fetching = false;
     ChainGame m_game;
     ChainSettings m_settings;
 };

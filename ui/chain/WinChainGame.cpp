@@ -191,6 +191,26 @@ void TChainForm::EditAnswerChange()
         ListMatches->addItem(items->FieldValue(Column::ItemName).toString());
 }
 
+// The program's answers and the ways on are read only as far as the game needs them: a
+// crowded step (tens of thousands after 一 at 500,000 idioms) costs its first packet.
+std::optional<QList<ChainCandidate>> TChainForm::Usable(const ChainIdiom &idiom, qsizetype wanted,
+                                                        int except)
+{
+    if (!m_lookup)
+        return std::nullopt;
+    try {
+        const std::unique_ptr<TChainStep> step = m_lookup->Step(idiom);
+        return step->Collect(
+            m_game.Rule(),
+            [&](const ChainCandidate &candidate) {
+                return !m_game.IsUsed(candidate.idiom) && candidate.idiom.id != except;
+            },
+            wanted);
+    } catch (const qdb::Error &) {
+        return std::nullopt;
+    }
+}
+
 std::optional<ChainIdiom> TChainForm::FindTyped(const QString &typed, bool &failed)
 {
     failed = false;
@@ -236,7 +256,7 @@ void TChainForm::EditAnswerReturn()
     // The program's possible answers are read before the move counts, so that a catalogue
     // that cannot be read leaves the game as it was.
     std::optional<QList<ChainCandidate>> followers;
-    if (idiom && !(followers = Followers(*idiom))) {
+    if (idiom && !(followers = Usable(*idiom, TChainStep::DefaultPacketRecords))) {
         Tell(ReadFailedText);
         return;
     }
@@ -263,7 +283,8 @@ void TChainForm::EditAnswerReturn()
     AddMove(UserName, *idiom);
     const std::optional<ChainIdiom> answer =
         m_game.PlayProgram(*followers, [this](const ChainIdiom &next) {
-            return Followers(next).value_or(QList<ChainCandidate>());
+            // One idiom that leaves the user a way on is all the answer needs to know.
+            return Usable(next, 1, next.id).value_or(QList<ChainCandidate>());
         });
     if (!answer) {
         Tell(UserWinsText.arg(idiom->name));
@@ -271,7 +292,7 @@ void TChainForm::EditAnswerReturn()
         return;
     }
     AddMove(ProgramName, *answer);
-    const std::optional<QList<ChainCandidate>> next = Followers(*answer);
+    const std::optional<QList<ChainCandidate>> next = Usable(*answer, 1);
     if (next && m_game.Usable(*next).isEmpty()) {
         m_game.End();
         Tell(UserStuckText.arg(answer->name));
@@ -287,7 +308,7 @@ void TChainForm::ButtonHintClick()
         Tell(m_game.IsOver() ? OverText : StartText);
         return;
     }
-    const std::optional<QList<ChainCandidate>> followers = Followers(m_game.Chain().last());
+    const std::optional<QList<ChainCandidate>> followers = Usable(m_game.Chain().last(), 1);
     if (!followers) {
         Tell(ReadFailedText);
         return;
