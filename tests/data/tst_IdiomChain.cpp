@@ -121,6 +121,70 @@ private Q_SLOTS:
         QCOMPARE(shown.groups, repeated("接字", 3) + repeated("同音节", 8));
     }
 
+    // A step read a packet at a time lists what the complete look-up lists, in the same groups
+    // and order, whatever the packet's size; the syllable's rows are split into their groups
+    // across packets.
+    void pagedStep_data()
+    {
+        QTest::addColumn<int>("packet");
+        for (const int packet : {1, 2, 3, 100})
+            QTest::addRow("%d a packet", packet) << packet;
+    }
+    void pagedStep()
+    {
+        QFETCH(int, packet);
+        TIdiomChain chain(connection());
+        const std::optional<ChainIdiom> start = chain.FindIdiom(QStringLiteral("一心一意"));
+        QVERIFY(start);
+        const std::unique_ptr<TChainStep> step = chain.Step(*start, packet);
+        QCOMPARE(step->Group(ChainLink::Character).size(), std::min(packet, 3));
+        const Listed all = listed(step->FetchAll());
+        QVERIFY(step->Complete());
+        const Listed whole = listed(chain.Candidates(*start));
+        QCOMPARE(all.names, whole.names);
+        QCOMPARE(all.groups, whole.groups);
+    }
+
+    // Asking for more of one group reads only as far as that group needs; the rows of the other
+    // groups that came meanwhile wait in theirs.
+    void fetchMoreOfOneGroup()
+    {
+        TIdiomChain chain(connection());
+        const std::optional<ChainIdiom> start = chain.FindIdiom(QStringLiteral("一心一意"));
+        QVERIFY(start);
+        const std::unique_ptr<TChainStep> step = chain.Step(*start, 1);
+        QCOMPARE(listed(step->Group(ChainLink::SameTone)).names, QStringList({"义不容辞"}));
+        QVERIFY(step->Group(ChainLink::OtherTone).isEmpty());
+        QVERIFY(!step->Complete(ChainLink::OtherTone));
+        QCOMPARE(step->FetchMore(ChainLink::OtherTone), 1);
+        QCOMPARE(listed(step->Group(ChainLink::OtherTone)).names, QStringList({"一鸣惊人"}));
+        QCOMPARE(listed(step->Group(ChainLink::SameTone)).names,
+                 QStringList({"义不容辞", "亦步亦趋"}));
+        QVERIFY(!step->Complete(ChainLink::Character));
+        QCOMPARE(step->Group(ChainLink::Character).size(), 1);
+    }
+
+    // The game's look: the accepted idioms in stream order, read no further than wanted, and
+    // under the rule of the same character never the syllable's.
+    void collect()
+    {
+        TIdiomChain chain(connection());
+        const std::optional<ChainIdiom> start = chain.FindIdiom(QStringLiteral("一心一意"));
+        QVERIFY(start);
+        const auto notParting = [](const ChainCandidate &c) { return c.idiom.id != 6; };
+        const std::unique_ptr<TChainStep> step = chain.Step(*start, 1);
+        QCOMPARE(listed(step->Collect(ChainFollowRule::Character, notParting, 100)).names,
+                 QStringList({"意料之外", "意气风发", "意味深长"}));
+        QVERIFY(!step->Complete(ChainLink::SameTone));
+        QCOMPARE(listed(step->Collect(ChainFollowRule::SameSound, notParting, 5)).names,
+                 QStringList({"意料之外", "意气风发", "意味深长", "亦步亦趋", "异曲同功"}));
+        QVERIFY(!step->Complete(ChainLink::SameTone));
+        QVERIFY(step->Collect(
+                        ChainFollowRule::AnyTone, [](const ChainCandidate &) { return false; }, 1)
+                    .isEmpty());
+        QVERIFY(step->Complete());
+    }
+
     // The last character of a name with letters, and nothing that follows.
     void edges()
     {
@@ -154,6 +218,7 @@ private Q_SLOTS:
         QVERIFY(start);
         connection()->close();
         QVERIFY_THROWS_EXCEPTION(qdb::Error, (void)chain.Candidates(*start));
+        QVERIFY_THROWS_EXCEPTION(qdb::Error, (void)chain.Step(*start));
         AppContext->Connection->Open();
     }
 

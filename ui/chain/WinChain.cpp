@@ -191,7 +191,7 @@ void TChainForm::ListCandidates()
     if (m_chain.isEmpty() || !m_lookup)
         return;
     try {
-        m_step = m_lookup->Step(m_chain.last());
+        m_step = m_lookup->Step(m_chain.last(), PacketRecords);
     } catch (const qdb::Error &) {
         ReadFailed();
         return;

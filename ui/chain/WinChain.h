@@ -73,6 +73,10 @@ public:
     QLabel *LabelScore = nullptr;
     qui::EntryViewer *RichView = nullptr;
 
+    // How many idioms a step reads at a time (a small number shows the paging on a small
+    // catalogue).
+    int PacketRecords = 100;
+
     // The game, for tests and the window's handlers.
     [[nodiscard]] const ChainGame &Game() const { return m_game; }
     [[nodiscard]] const ChainSettings &Settings() const { return m_settings; }
