@@ -154,6 +154,38 @@ private Q_SLOTS:
         QVERIFY(m_window->Chain->Form()->isVisible());
     }
 
+    // A step shows its first packet; the row at a group's end reads more when the keyboard
+    // reaches it or it is activated, and groups that come later take their place in order.
+    void fetchMore()
+    {
+        TChainForm *form = openChainOn(QStringLiteral("一心一意"));
+        QVERIFY(form);
+        form->PacketRecords = 1;
+        QVERIFY(form->StartChain(QStringLiteral("一心一意")));
+        QTreeWidget *tree = form->TreeCandidates;
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("同音：首字读 yì（1+）"));
+        QCOMPARE(tree->topLevelItemCount(), 2); // 近音 not read yet
+        QVERIFY(form->LabelStatus->text().startsWith(QStringLiteral("已列出 2 条")));
+
+        QTreeWidgetItem *more = tree->topLevelItem(1)->child(1);
+        QCOMPARE(more->text(0), QStringLiteral("更多……"));
+        tree->setCurrentItem(more);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *group = tree->topLevelItem(i);
+            QTreeWidgetItem *last = group->child(group->childCount() - 1);
+            if (last->text(0) == QStringLiteral("更多……")) {
+                tree->setCurrentItem(last);
+                QTest::keyClick(tree, Qt::Key_Return);
+                i = -1;
+            }
+        }
+        QCOMPARE(topLevelTexts(tree), QStringList({"接字：以“意”开头（1）", "同音：首字读 yì（1）",
+                                                   "近音：首字读 yi，声调不同（1）"}));
+        QCOMPARE(form->LabelStatus->text(), QStringLiteral("可接 3 条"));
+        QCOMPARE(tree->topLevelItem(2)->child(0)->text(0), QStringLiteral("以一当十"));
+        QCOMPARE(form->LabelChain->text(), QStringLiteral("一心一意")); // nothing picked
+    }
+
     // Ctrl+J opens the chain of the idiom shown; picking a candidate lengthens it, 后退 steps
     // back, 复制 copies it as text, and the viewer shows the idiom selected.
     void stepBackAndCopy()
