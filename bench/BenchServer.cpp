@@ -122,7 +122,22 @@ const ChainStep ChainSteps[] = {
     {"chain, ends in 一", {0, QStringLiteral("表里如一"), QStringLiteral("biao li ru yi"), {}}},
 };
 
-void chainStep(benchmark::State &state, const QString &dir, const ChainStep *step)
+// What a step costs: the window's (the first packet of every group, ready to show) or the
+// complete list (what quorvel-lookup --chain prints).
+enum class ChainRead { FirstPackets, Complete };
+
+qsizetype readStep(TIdiomChain &chain, const ChainIdiom &previous, ChainRead read)
+{
+    if (read == ChainRead::Complete)
+        return chain.Candidates(previous).size();
+    const std::unique_ptr<TChainStep> step = chain.Step(previous);
+    qsizetype shown = 0;
+    for (int link = 0; link < int(ChainLink::None); ++link)
+        shown += step->Group(ChainLink(link)).size();
+    return shown;
+}
+
+void chainStep(benchmark::State &state, const QString &dir, const ChainStep *step, ChainRead read)
 {
     QObject owner;
     MakeAppContext(&owner);
@@ -132,11 +147,11 @@ void chainStep(benchmark::State &state, const QString &dir, const ChainStep *ste
     try {
         AppContext->Connection->Open();
         TIdiomChain chain(AppContext->Connection->ADOConnection);
-        benchmark::DoNotOptimize(chain.Candidates(step->previous));
+        benchmark::DoNotOptimize(readStep(chain, step->previous, read));
         qsizetype found = 0;
         for (auto _ : state) {
             TIdiomChain fresh(AppContext->Connection->ADOConnection);
-            found = fresh.Candidates(step->previous).size();
+            found = readStep(fresh, step->previous, read);
             benchmark::DoNotOptimize(found);
         }
         state.counters["candidates"] = double(found);
@@ -260,13 +275,17 @@ int main(int argc, char **argv)
         for (const ChainStep &step : ChainSteps) {
             for (const auto &[engine, dir] :
                  {std::pair{"file", catalogue.fileDir}, std::pair{"server", catalogue.serverDir}}) {
-                const std::string name =
-                    QStringLiteral("%1/%2/%3")
-                        .arg(catalogue.count)
-                        .arg(QString::fromUtf8(step.label), QString::fromUtf8(engine))
-                        .toStdString();
-                benchmark::RegisterBenchmark(name.c_str(), chainStep, dir, &step)
-                    ->Unit(benchmark::kMillisecond);
+                for (const auto &[what, read] : {std::pair{"window step", ChainRead::FirstPackets},
+                                                 std::pair{"full list", ChainRead::Complete}}) {
+                    const std::string name =
+                        QStringLiteral("%1/%2, %3/%4")
+                            .arg(catalogue.count)
+                            .arg(QString::fromUtf8(step.label), QString::fromUtf8(what),
+                                 QString::fromUtf8(engine))
+                            .toStdString();
+                    benchmark::RegisterBenchmark(name.c_str(), chainStep, dir, &step, read)
+                        ->Unit(benchmark::kMillisecond);
+                }
             }
         }
     }
