@@ -4,6 +4,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/ResultSet.h"
 
+#include <memory>
+
 #include <algorithm>
 
 namespace {
@@ -13,14 +15,12 @@ const QString NameColumn = QStringLiteral("ItemName");
 const QString KeyColumn = QStringLiteral("ItemPY");
 const QString ReadingColumn = QStringLiteral("Reading");
 
-} // namespace
-
 // A statement read through a result set that fetches one packet at a time and keeps its cursor
 // open in between, handed out row by row.
-class TChainStep::Stream
+class StatementRows
 {
 public:
-    Stream(qdb::Connection *connection, const QString &statement, int packetRecords)
+    StatementRows(qdb::Connection *connection, const QString &statement, int packetRecords)
         : m_query(connection), m_provider(&m_query)
     {
         m_query.SQL().append(statement);
@@ -59,13 +59,54 @@ private:
     int m_handedOut = 0;
 };
 
+} // namespace
+
+// The statements of a stream read one after the other, each opened when the one before ends.
+class TChainStep::Stream
+{
+public:
+    Stream(qdb::Connection *connection, const QStringList &statements, int packetRecords)
+        : m_connection(connection), m_statements(statements), m_packetRecords(packetRecords)
+    {
+        OpenNext();
+    }
+
+    QList<ChainIdiom> NextPacket()
+    {
+        QList<ChainIdiom> packet;
+        while (m_rows && (packet = m_rows->NextPacket()).isEmpty() && m_rows->AtEnd())
+            OpenNext();
+        return packet;
+    }
+
+    [[nodiscard]] bool AtEnd() const
+    {
+        return !m_rows || (m_rows->AtEnd() && m_next == m_statements.size());
+    }
+
+private:
+    void OpenNext()
+    {
+        m_rows.reset();
+        if (m_next < m_statements.size())
+            m_rows = std::make_unique<StatementRows>(m_connection, m_statements.at(m_next++),
+                                                     m_packetRecords);
+    }
+
+    qdb::Connection *m_connection = nullptr;
+    QStringList m_statements;
+    int m_packetRecords = 0;
+    qsizetype m_next = 0;
+    std::unique_ptr<StatementRows> m_rows;
+};
+
 TChainStep::TChainStep(qdb::Connection *connection, const ChainIdiom &previous,
-                       const QString &characterStatement, const QString &syllableStatement,
-                       int packetRecords)
+                       const QStringList &characterStatements,
+                       const QStringList &syllableStatements, int packetRecords)
     : m_previous(previous), m_end(ChainRules::EndOf(previous)),
       m_packetRecords(std::max(1, packetRecords))
 {
-    const QString statements[StreamCount] = {characterStatement, syllableStatement};
+    const QStringList statements[StreamCount] = {characterStatements, syllableStatements};
     for (int s = 0; s < StreamCount; ++s) {
         if (statements[s].isEmpty())
             continue;

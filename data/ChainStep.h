@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -24,10 +25,11 @@ class TChainStep
 public:
     static constexpr int DefaultPacketRecords = 100;
 
-    // Opens both streams and reads their first packets. An empty statement is a stream that
-    // holds nothing (an idiom without a last character or syllable).
+    // Opens both streams and reads their first packets. A stream is the rows of its statements
+    // one after the other (each in pinyin order, the next one's keys after the last one's); no
+    // statement is a stream that holds nothing (an idiom without a last character or syllable).
     TChainStep(qdb::Connection *connection, const ChainIdiom &previous,
-               const QString &characterStatement, const QString &syllableStatement,
+               const QStringList &characterStatements, const QStringList &syllableStatements,
                int packetRecords = DefaultPacketRecords);
     ~TChainStep();
     TChainStep(const TChainStep &) = delete;

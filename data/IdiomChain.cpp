@@ -96,14 +96,23 @@ QList<ChainCandidate> TIdiomChain::Candidates(const ChainIdiom &previous)
     return GroupCandidates(previous, found);
 }
 
+// Each statement is one prefix range of an index in that index's order, so that a packet is
+// read without sorting the whole group first: the syllable alone ("yi") sorts before every key
+// that begins with it ("yi ..."), and an OR of the two would be a union that the engines sort.
 std::unique_ptr<TChainStep> TIdiomChain::Step(const ChainIdiom &previous, int packetRecords)
 {
-    const char32_t last = ChainRules::LastCharacter(previous.name);
-    const QString character = last != 0 ? Statement(CharacterCondition(last)) : QString();
-    const QString syllable = SyllableOnlyCondition(previous);
-    return std::make_unique<TChainStep>(m_connection, previous, character,
-                                        syllable.isEmpty() ? QString() : Statement(syllable),
-                                        packetRecords);
+    QStringList character;
+    if (const char32_t last = ChainRules::LastCharacter(previous.name); last != 0)
+        character << Statement(CharacterCondition(last));
+    QStringList syllable;
+    const ChainSyllable end = ChainRules::LastSyllable(previous);
+    if (!end.letters.isEmpty()) {
+        const QString key = end.letters.toLower();
+        const QString notCharacter = NotCharacterCondition(previous);
+        for (const QString &pattern : {key, QString(key + QStringLiteral(" %"))})
+            syllable << Statement(QStringLiteral("ItemPY LIKE ") + literal(pattern) + notCharacter);
+    }
+    return std::make_unique<TChainStep>(m_connection, previous, character, syllable, packetRecords);
 }
 
 // The syllable's idioms without those of the last character, which came already: the server
@@ -113,8 +122,13 @@ QString TIdiomChain::SyllableOnlyCondition(const ChainIdiom &previous)
     const ChainSyllable syllable = ChainRules::LastSyllable(previous);
     if (syllable.letters.isEmpty())
         return QString();
-    QString condition = SyllableCondition(syllable.letters);
-    if (const char32_t last = ChainRules::LastCharacter(previous.name); last != 0)
-        condition += QStringLiteral(" and not (") + CharacterCondition(last) + QLatin1Char(')');
-    return condition;
+    return SyllableCondition(syllable.letters) + NotCharacterCondition(previous);
+}
+
+QString TIdiomChain::NotCharacterCondition(const ChainIdiom &previous)
+{
+    const char32_t last = ChainRules::LastCharacter(previous.name);
+    if (last == 0)
+        return QString();
+    return QStringLiteral(" and not (") + CharacterCondition(last) + QLatin1Char(')');
 }

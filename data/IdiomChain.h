@@ -44,6 +44,7 @@ public:
 private:
     [[nodiscard]] QString Statement(const QString &condition);
     [[nodiscard]] static QString SyllableOnlyCondition(const ChainIdiom &previous);
+    [[nodiscard]] static QString NotCharacterCondition(const ChainIdiom &previous);
     [[nodiscard]] QList<ChainIdiom> Select(const QString &condition);
     [[nodiscard]] bool KeepsReadings();
 
