@@ -1,7 +1,8 @@
 // The same searches on a catalogue file and on a local PostgreSQL server that holds the same
 // catalogue, at 32,000 and 500,000 idioms: the first packet of each search kind through the data
 // layer, and a changed input text to the entry shown in the main window. Prints the server's time
-// beside the file's, with the difference, at the end. Not a test: it never fails.
+// beside the file's, with the difference, at the end. Also the candidates of one step of the
+// idiom chain (成语接龙), on both engines. Not a test: it never fails.
 //
 // Environment: QUORVEL_BENCH_DIR     the root of the generated catalogues (quorvel-bench-catalogue)
 //              QUORVEL_BENCH_SERVER  a libpq connection string, without dbname, for a local
@@ -17,6 +18,7 @@
 #include "core/IniFile.h"
 #include "data/BizVestri.h"
 #include "data/CmnParameters.h"
+#include "data/IdiomChain.h"
 #include "data/SearchConditions.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/Application.h"
@@ -101,6 +103,60 @@ void firstPacket(benchmark::State &state, const QString &dir, const Search *sear
             break;
         }
         benchmark::DoNotOptimize(items->VisibleCount());
+    }
+    ReleaseAppContext();
+}
+
+// One step of the idiom chain: the idioms that can follow, from their two index ranges.
+struct ChainStep
+{
+    const char *label;
+    ChainIdiom previous;
+};
+
+const ChainStep ChainSteps[] = {
+    // 花 begins one idiom in 190 of the generated ones, and 画 reads hua as well.
+    {"chain, ends in 花",
+     {0, QStringLiteral("锦上添花"), QStringLiteral("jin shang tian hua"), {}}},
+    // The largest step: 一 begins one idiom in twenty, and 意, 义 and 异 read yi too.
+    {"chain, ends in 一", {0, QStringLiteral("表里如一"), QStringLiteral("biao li ru yi"), {}}},
+};
+
+// What a step costs: the window's (the first packet of every group, ready to show) or the
+// complete list (what quorvel-lookup --chain prints).
+enum class ChainRead { FirstPackets, Complete };
+
+qsizetype readStep(TIdiomChain &chain, const ChainIdiom &previous, ChainRead read)
+{
+    if (read == ChainRead::Complete)
+        return chain.Candidates(previous).size();
+    const std::unique_ptr<TChainStep> step = chain.Step(previous);
+    qsizetype shown = 0;
+    for (int link = 0; link < int(ChainLink::None); ++link)
+        shown += step->Group(ChainLink(link)).size();
+    return shown;
+}
+
+void chainStep(benchmark::State &state, const QString &dir, const ChainStep *step, ChainRead read)
+{
+    QObject owner;
+    MakeAppContext(&owner);
+    AppContext->AppPath = dir;
+    AppContext->LoadConfig();
+    AppContext->InitConnection();
+    try {
+        AppContext->Connection->Open();
+        TIdiomChain chain(AppContext->Connection->ADOConnection);
+        benchmark::DoNotOptimize(readStep(chain, step->previous, read));
+        qsizetype found = 0;
+        for (auto _ : state) {
+            TIdiomChain fresh(AppContext->Connection->ADOConnection);
+            found = readStep(fresh, step->previous, read);
+            benchmark::DoNotOptimize(found);
+        }
+        state.counters["candidates"] = double(found);
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
     }
     ReleaseAppContext();
 }
@@ -212,6 +268,24 @@ int main(int argc, char **argv)
                 benchmark::RegisterBenchmark(
                     nameOf(catalogue, search, "keystroke to entry", engine).c_str(),
                     keystrokeToEntry, dir, &search);
+            }
+        }
+    }
+    for (const Catalogue &catalogue : catalogues) {
+        for (const ChainStep &step : ChainSteps) {
+            for (const auto &[engine, dir] :
+                 {std::pair{"file", catalogue.fileDir}, std::pair{"server", catalogue.serverDir}}) {
+                for (const auto &[what, read] : {std::pair{"window step", ChainRead::FirstPackets},
+                                                 std::pair{"full list", ChainRead::Complete}}) {
+                    const std::string name =
+                        QStringLiteral("%1/%2, %3/%4")
+                            .arg(catalogue.count)
+                            .arg(QString::fromUtf8(step.label), QString::fromUtf8(what),
+                                 QString::fromUtf8(engine))
+                            .toStdString();
+                    benchmark::RegisterBenchmark(name.c_str(), chainStep, dir, &step, read)
+                        ->Unit(benchmark::kMillisecond);
+                }
             }
         }
     }

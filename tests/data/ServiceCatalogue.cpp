@@ -76,6 +76,13 @@ bool ServiceCatalogue::buildFromTsv(const QByteArray &tsv)
     return start(!TestCatalogue::buildFromTsv(dir(), tsv).isEmpty());
 }
 
+bool ServiceCatalogue::buildFrom(const qcat::Catalogue &catalogue)
+{
+    if (onServer())
+        return buildOnServer(catalogue);
+    return start(!TestCatalogue::buildFrom(dir(), catalogue).isEmpty());
+}
+
 bool ServiceCatalogue::buildOnServer(const qcat::Catalogue &catalogue)
 {
     static int databases = 0;

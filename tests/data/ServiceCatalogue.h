@@ -25,6 +25,8 @@ public:
     // Each records a test failure and gives false when it cannot build or open the catalogue.
     [[nodiscard]] bool buildFixture(const QString &fixtureName);
     [[nodiscard]] bool buildFromTsv(const QByteArray &tsv);
+    // Rows written as given, readings included.
+    [[nodiscard]] bool buildFrom(const qcat::Catalogue &catalogue);
 
     QString dir() const { return m_dir.path(); }
     // The tests run on a catalogue on a server.

@@ -39,10 +39,13 @@ void TestLookupOptions::parse_data()
     row("text with a hyphen after --", {"--", "-x"}, 0, u"-x"_qs, {}, false);
     row("a lone hyphen is text", {"-"}, 0, u"-"_qs, {}, false);
     row("help needs no text", {"--help"}, 0, {}, u"h"_qs, false);
+    row("chain", {"--chain", "--json", "一心一意"}, 0, u"一心一意"_qs, u"cj"_qs, false);
+    row("chain of a kind", {"--chain", "--pinyin", "yi"}, 0, {}, {}, true);
+    row("chain without an idiom", {"--chain"}, 0, {}, {}, true);
     row("no text", {"--json"}, 0, {}, {}, true);
     row("empty text", {""}, 0, {}, {}, true);
     row("two texts", {"形容", "人"}, 0, {}, {}, true);
-    row("unknown option", {"--chain", "一心"}, 0, {}, {}, true);
+    row("unknown option", {"--colour", "一心"}, 0, {}, {}, true);
     row("unknown short option", {"-j", "一心"}, 0, {}, {}, true);
     row("two kinds", {"--pinyin", "--meaning", "yi"}, 0, {}, {}, true);
     row("--out without a folder", {"一心", "--out"}, 0, {}, {}, true);
@@ -69,6 +72,7 @@ void TestLookupOptions::parse()
     QCOMPARE(options.json, switches.contains(u'j'));
     QCOMPARE(options.all, switches.contains(u'a'));
     QCOMPARE(options.help, switches.contains(u'h'));
+    QCOMPARE(options.chain, switches.contains(u'c'));
     QCOMPARE(options.folder, flags.section(u'@', 1));
 }
 

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QTest::newRow("wrong password") << u"password"_qs << QStringList{u"一心"_qs};
         QTest::newRow("no catalogue") << u"empty"_qs << QStringList{u"一心"_qs};
         QTest::newRow("empty text") << u"copy"_qs << QStringList{QString()};
-        QTest::newRow("unknown option") << u"copy"_qs << QStringList{u"--chain"_qs, u"一心"_qs};
+        QTest::newRow("unknown option") << u"copy"_qs << QStringList{u"--colour"_qs, u"一心"_qs};
     }
 
     void errorsExitWithTwo()
@@ -264,6 +265,96 @@ private Q_SLOTS:
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(names(jsonLines(run.out)), (QStringList{u"一心二用"_qs, u"一心一意"_qs}));
+    }
+
+    // --chain: the idioms that can follow, group by group in pinyin order (ties by ID), as the
+    // chain window lists them; the pinyin as the entry shows it.
+    void chainInGroups()
+    {
+        QTemporaryDir dir;
+        qcat::Catalogue catalogue;
+        catalogue.categories.append({1, 0, u"测试"_qs, 1, u"测试分类"_qs});
+        const auto add = [&catalogue](int id, const QString &name, const QString &key,
+                                      const std::optional<QString> &reading) {
+            catalogue.idioms.append({id, 1, name, key, false, {}, {}, reading});
+        };
+        add(1, u"一心一意"_qs, u"yi xin yi yi"_qs, u"yī xīn yī yì"_qs);
+        add(2, u"意气风发"_qs, u"yi qi feng fa"_qs, u"yì qì fēng fā"_qs);
+        add(3, u"意料之外"_qs, u"yi liao zhi wai"_qs, u"yì liào zhī wài"_qs);
+        add(9, u"异曲同工"_qs, u"yi qu tong gong"_qs, u"yì qǔ tóng gōng"_qs);
+        add(4, u"异曲同功"_qs, u"yi qu tong gong"_qs, u"yì qǔ tóng gōng"_qs);
+        add(5, u"以一当十"_qs, u"yi yi dang shi"_qs, u"yǐ yī dāng shí"_qs);
+        add(6, u"亿万斯年"_qs, u"yi wan si nian"_qs, std::nullopt);
+        add(7, u"音容笑貌"_qs, u"yin rong xiao mao"_qs, u"yīn róng xiào mào"_qs);
+        add(8, u"發揚光大"_qs, u"fa yang guang da"_qs, u"fā yáng guāng dà"_qs);
+        catalogue.nextId = 10;
+        QVERIFY(!TestCatalogue::buildFrom(dir.path(), catalogue).isEmpty());
+
+        const QStringList folder = {u"--out"_qs, dir.path()};
+        const Run text = lookup(QStringList{u"--chain"_qs, u"一心一意"_qs} + folder);
+        QCOMPARE(text.err, QString());
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(text.out),
+                 u"接字：以“意”开头\n意料之外\tyì liào zhī wài\n意气风发\tyì qì fēng fā\n\n"
+                 "同音：首字读 yì\n异曲同功\tyì qǔ tóng gōng\n异曲同工\tyì qǔ tóng gōng\n\n"
+                 "近音：首字读 yi，声调不同\n以一当十\tyǐ yī dāng shí\n\n"
+                 "同音节：首字读 yi，声调不明\n亿万斯年\tyi wan si nian\n"_qs);
+
+        const Run json = lookup(QStringList{u"--chain"_qs, u"--json"_qs, u"一心一意"_qs} + folder);
+        QCOMPARE(json.exitCode, 0);
+        const QList<QJsonObject> objects = jsonLines(json.out);
+        QCOMPARE(objects.size(), 6);
+        QCOMPARE(objects.at(2), (QJsonObject{{u"group"_qs, u"同音"_qs},
+                                             {u"name"_qs, u"异曲同功"_qs},
+                                             {u"pinyin"_qs, u"yì qǔ tóng gōng"_qs}}));
+
+        // Nothing follows, or no such idiom: "nothing found", said on standard error.
+        const Run none = lookup(QStringList{u"--chain"_qs, u"音容笑貌"_qs} + folder);
+        QCOMPARE(none.exitCode, 1);
+        QVERIFY(none.out.isEmpty());
+        QCOMPARE(none.err, u"quorvel-lookup: no idiom can follow \"音容笑貌\"\n"_qs);
+        const Run missing = lookup(QStringList{u"--chain"_qs, u"一心"_qs} + folder);
+        QCOMPARE(missing.exitCode, 1);
+        QCOMPARE(missing.err, u"quorvel-lookup: no idiom \"一心\" in the catalogue\n"_qs);
+        const Run refused = lookup(QStringList{u"--chain"_qs, u"--pinyin"_qs, u"yi"_qs} + folder);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(refused.out.isEmpty());
+    }
+
+    // A catalogue made by the sqlcipher shell (no readings table, no index, no collation): the
+    // idioms of the same syllable form one group, in pinyin order.
+    void chainOnCatalogueOfAnotherTool()
+    {
+        if (QStandardPaths::findExecutable(u"sqlcipher"_qs).isEmpty())
+            QSKIP("the sqlcipher shell is not installed");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(u"shell"_qs);
+        QProcess script;
+        script.start(u"sh"_qs,
+                     {TestCatalogue::fixturePath(u"make-with-sqlcipher-shell.sh"_qs), out});
+        QVERIFY(script.waitForFinished(60000));
+        QCOMPARE(script.exitCode(), 0);
+        QProcess shell;
+        shell.start(u"sqlcipher"_qs, {TestCatalogue::dataFilePath(out)});
+        QVERIFY(shell.waitForStarted());
+        shell.write("PRAGMA key = '" + TestCatalogue::readPassword(out).toUtf8() + "';\n" +
+                    QByteArray("INSERT INTO Item VALUES (8, 2, '意气风发', 'yi qi feng fa', 0, "
+                               "NULL, NULL);\n"
+                               "INSERT INTO Item VALUES (9, 2, '意料之外', 'yi liao zhi wai', 0, "
+                               "NULL, NULL);\n"
+                               "INSERT INTO Item VALUES (4, 2, '义不容辞', 'yi bu rong ci', 0, "
+                               "NULL, NULL);\n"));
+        shell.closeWriteChannel();
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 0);
+
+        const Run run = lookup({u"--chain"_qs, u"--out"_qs, out, u"一心一意"_qs});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out),
+                 u"接字：以“意”开头\n意料之外\tyi liao zhi wai\n意气风发\tyi qi feng fa\n\n"
+                 "同音节：首字读 yi，声调不明\n义不容辞\tyi bu rong ci\n"
+                 "一言为定\tyi yan wei ding\n'一'字长蛇阵\tyi zi chang she zhen\n"_qs);
     }
 };
 

@@ -3,10 +3,12 @@
 #include "core/CmnAppConfig.h"
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
+#include "core/TraditionalChinese.h"
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "data/DBAItems.h"
+#include "data/IdiomChain.h"
 #include "data/SearchConditions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -104,6 +106,22 @@ QList<EntryText::Fields> CatalogueLookup::Find(const SearchRequest &request, int
         throw Failure(QStringLiteral("cannot read the catalogue"), error.message());
     }
     return entries;
+}
+
+std::optional<CatalogueLookup::ChainStep> CatalogueLookup::Chain(const QString &name)
+{
+    TIdiomChain chain(AppContext->Connection->ADOConnection);
+    try {
+        std::optional<ChainIdiom> idiom = chain.FindIdiom(name);
+        const QString simplified = TTraditionalChinese::Default().ToSimplified(name);
+        if (!idiom && simplified != name)
+            idiom = chain.FindIdiom(simplified);
+        if (!idiom)
+            return std::nullopt;
+        return ChainStep{*idiom, chain.Candidates(*idiom)};
+    } catch (const qdb::Error &error) {
+        throw Failure(QStringLiteral("cannot read the catalogue"), error.message());
+    }
 }
 
 QString CatalogueLookup::CategoryFullName(int typeId)

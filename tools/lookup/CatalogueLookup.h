@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChainRules.h"
 #include "core/EntryText.h"
 #include "core/SearchRequest.h"
 #include "tools/CatalogueError.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace qlookup {
 
@@ -35,6 +37,16 @@ public:
     // (every one when limit is negative), each as the viewer shows it. Throws CatalogueError when
     // the catalogue cannot be read.
     [[nodiscard]] QList<EntryText::Fields> Find(const SearchRequest &request, int limit);
+
+    // The idiom of that name (as given, else in simplified characters) and the idioms that can
+    // follow it, grouped and ordered as the window 成语接龙 lists them; nullopt when the
+    // catalogue holds no idiom of that name. Throws CatalogueError when it cannot be read.
+    struct ChainStep
+    {
+        ChainIdiom idiom;
+        QList<ChainCandidate> candidates;
+    };
+    [[nodiscard]] std::optional<ChainStep> Chain(const QString &name);
 
 private:
     [[nodiscard]] QString CategoryFullName(int typeId);

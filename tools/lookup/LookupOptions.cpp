@@ -24,6 +24,8 @@ struct Parser
             options.request.kind = *kind;
         } else if (argument == "--json") {
             options.json = true;
+        } else if (argument == "--chain") {
+            options.chain = true;
         } else if (argument == "--all") {
             options.all = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -75,6 +77,10 @@ LookupOptions LookupOptions::Parse(const QList<QByteArray> &arguments)
     LookupOptions &options = parser.options;
     if (options.help)
         return options;
+    if (options.chain && parser.kindGiven) {
+        options.error = QStringLiteral("--chain takes an idiom, not --pinyin or --meaning");
+        return options;
+    }
     if (!parser.text) {
         options.error = QStringLiteral("no text to search for");
         return options;
@@ -87,13 +93,19 @@ QString Usage()
 {
     return QStringLiteral("Usage: quorvel-lookup [--pinyin | --meaning] [--json] [--all] [--out "
                           "DIR] [--] TEXT\n"
+                          "       quorvel-lookup --chain [--json] [--out DIR] [--] IDIOM\n"
                           "Looks idioms up in the Quorvel catalogue as the main window's search "
                           "does and prints\n"
-                          "their entries, the first %1 unless --all is given.\n"
+                          "their entries, the first %1 unless --all is given; with --chain, every "
+                          "idiom that\n"
+                          "can follow IDIOM, as the window 成语接龙 lists them.\n"
                           "\n"
                           "  --pinyin    search by the beginning of the pinyin (typed any way)\n"
                           "  --meaning   search by words of the explanation\n"
                           "              (without either: by the beginning of the idiom)\n"
+                          "  --chain     the idioms that can follow IDIOM (成语接龙), in groups:\n"
+                          "              接字 (its last character), 同音 (its last syllable, same\n"
+                          "              tone), 近音 (another tone), each in pinyin order\n"
                           "  --json      one JSON object per entry and line\n"
                           "  --all       every entry found\n"
                           "  --out DIR   the catalogue in DIR (else the working folder, else the\n"

@@ -10,12 +10,14 @@ namespace qlookup {
 
 // The command line of quorvel-lookup:
 //     quorvel-lookup [--pinyin | --meaning] [--json] [--all] [--out DIR] [--] TEXT
+//     quorvel-lookup --chain [--json] [--out DIR] [--] IDIOM
 struct LookupOptions
 {
     SearchRequest request;
     bool json = false;
     bool all = false;
-    QString folder; // --out DIR; empty: the working folder, else the user's folder
+    bool chain = false; // --chain: the idioms that can follow the idiom given
+    QString folder;     // --out DIR; empty: the working folder, else the user's folder
     bool help = false;
     QString error; // why the command line is refused; empty when it is not
 

@@ -34,6 +34,33 @@ QString userFolder()
     }
 }
 
+int write(const QByteArray &out)
+{
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? Found : fail(QStringLiteral("cannot write the output"));
+}
+
+// The idioms that can follow the one given; an idiom that is not in the catalogue, or that
+// nothing follows, is "nothing found".
+int printChain(CatalogueLookup &catalogue, const LookupOptions &options)
+{
+    const std::optional<CatalogueLookup::ChainStep> step = catalogue.Chain(options.request.text);
+    if (!step) {
+        std::fputs(qPrintable(QStringLiteral("quorvel-lookup: no idiom \"%1\" in the catalogue\n")
+                                  .arg(options.request.text)),
+                   stderr);
+        return NothingFound;
+    }
+    if (step->candidates.isEmpty()) {
+        std::fputs(qPrintable(QStringLiteral("quorvel-lookup: no idiom can follow \"%1\"\n")
+                                  .arg(step->idiom.name)),
+                   stderr);
+        return NothingFound;
+    }
+    return write(options.json ? ChainAsJson(step->candidates)
+                              : ChainAsText(step->idiom, step->candidates));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,6 +76,8 @@ int main(int argc, char *argv[])
     try {
         CatalogueLookup catalogue(
             CatalogueFolder(options.folder, QDir::currentPath(), userFolder()));
+        if (options.chain)
+            return printChain(catalogue, options);
         const QList<EntryText::Fields> entries =
             catalogue.Find(options.request, options.all ? -1 : DefaultLimit);
         if (entries.isEmpty()) {
@@ -57,9 +86,7 @@ int main(int argc, char *argv[])
                        stderr);
             return NothingFound;
         }
-        const QByteArray out = options.json ? EntriesAsJson(entries) : EntriesAsText(entries);
-        std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
-        return std::fflush(stdout) == 0 ? Found : fail(QStringLiteral("cannot write the output"));
+        return write(options.json ? EntriesAsJson(entries) : EntriesAsText(entries));
     } catch (const qcat::CatalogueError &error) {
         return fail(error.message());
     }

@@ -119,6 +119,7 @@ public:
     qui::ImageList ImageList;
     class TEntrySpeech *Speech = nullptr;     // reads the entry shown aloud (Ctrl+S, 朗读)
     class TEntryWordList *WordList = nullptr; // the word list (Ctrl+D, Ctrl+L, 加入生词本)
+    class TChainCommand *Chain = nullptr;     // opens the idiom chain (Ctrl+J, 成语接龙)
 
     // The window's own fields.
     std::unique_ptr<TVestriSys> Sys;
@@ -143,6 +144,7 @@ private:
     void createStatusBar();
     void createSpeech();
     void createWordList();
+    void createChain();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     // A mouse button going down on the category tree where there is no node.

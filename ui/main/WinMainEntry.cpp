@@ -4,6 +4,7 @@
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
 #include "platform/db/ResultSet.h"
+#include "ui/chain/ChainCommand.h"
 #include "ui/main/EntryShow.h"
 #include "ui/main/EntrySpeech.h"
 #include "ui/main/EntryWordList.h"
@@ -14,6 +15,7 @@ void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QStr
     ShowEntryIn(*RichView, ImageList, {name, pinyin, description, category, example});
     Speech->SetEntry(name, pinyin);
     WordList->SetEntry(name);
+    Chain->SetEntry(name);
 }
 
 QString TMainForm::PinyinToShow(const qdb::ResultSet &items)

@@ -93,6 +93,7 @@ void TMainForm::createParts()
     createStatusBar();
     createSpeech();
     createWordList();
+    createChain(); // its menu item goes after every other one
 
     TreeViewCatalog->viewport()->installEventFilter(this);
     setTabOrder(ComboBoxInput, TreeViewCatalog);

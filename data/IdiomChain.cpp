@@ -1,0 +1,134 @@
+#include "data/IdiomChain.h"
+
+#include "data/CmnParameters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+namespace {
+
+// The column list of every look-up: the reading comes from its own table by the row's key.
+const QString WithReading =
+    QStringLiteral("select ItemID, ItemName, ItemPY, (select Reading from ItemReading where "
+                   "ItemReading.ItemID = Item.ItemID) as Reading from Item where ");
+const QString WithoutReading =
+    QStringLiteral("select ItemID, ItemName, ItemPY, NULL as Reading from Item where ");
+// The lists' order; the key last, so that both engines give ties alike.
+const QString PinyinOrder = QStringLiteral(" order by ItemPY, ItemID");
+
+QString literal(const QString &text)
+{
+    return TParameters::QuotedLiteral(text);
+}
+
+QString fromUcs4(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+TIdiomChain::TIdiomChain(qdb::Connection *connection) : m_connection(connection) {}
+
+// Prefix LIKEs: the form that both engines answer from the indexes (SQLite's LIKE optimization
+// on the NOCASE columns; on the server, the folded LIKE on the folded index). A read character is
+// a letter or a digit and a syllable is letters, so neither holds a wildcard.
+QString TIdiomChain::CharacterCondition(char32_t character)
+{
+    return QStringLiteral("ItemName LIKE ") + literal(fromUcs4(character) + QLatin1Char('%'));
+}
+
+QString TIdiomChain::SyllableCondition(const QString &letters)
+{
+    const QString key = letters.toLower();
+    return QStringLiteral("(ItemPY LIKE ") + literal(key + QStringLiteral(" %")) +
+           QStringLiteral(" OR ItemPY LIKE ") + literal(key) + QLatin1Char(')');
+}
+
+bool TIdiomChain::KeepsReadings()
+{
+    if (m_keepsReadings)
+        return true;
+    try {
+        m_connection->ForEachRow(QStringLiteral("select ItemID from ItemReading where ItemID = 0"),
+                                 [](const QList<QByteArrayView> &) {});
+        m_keepsReadings = true;
+    } catch (const qdb::Error &) {
+        // The table is missing, or the catalogue cannot be read at all: then the look-up that
+        // follows fails too. Asked again next time, since only a found table is sure.
+        return false;
+    }
+    return true;
+}
+
+QString TIdiomChain::Statement(const QString &condition)
+{
+    return (KeepsReadings() ? WithReading : WithoutReading) + condition + PinyinOrder;
+}
+
+QList<ChainIdiom> TIdiomChain::Select(const QString &condition)
+{
+    QList<ChainIdiom> idioms;
+    m_connection->ForEachRow(Statement(condition), [&idioms](const QList<QByteArrayView> &row) {
+        idioms.append({row.at(0).toInt(), QString::fromUtf8(row.at(1)),
+                       QString::fromUtf8(row.at(2)), QString::fromUtf8(row.at(3))});
+    });
+    return idioms;
+}
+
+std::optional<ChainIdiom> TIdiomChain::FindIdiom(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const QList<ChainIdiom> found = Select(QStringLiteral("ItemName = ") + literal(name));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QList<ChainCandidate> TIdiomChain::Candidates(const ChainIdiom &previous)
+{
+    QList<ChainIdiom> found;
+    const char32_t last = ChainRules::LastCharacter(previous.name);
+    if (last != 0)
+        found = Select(CharacterCondition(last));
+    if (const QString condition = SyllableOnlyCondition(previous); !condition.isEmpty())
+        found += Select(condition);
+    return GroupCandidates(previous, found);
+}
+
+// Each statement is one prefix range of an index in that index's order, so that a packet is
+// read without sorting the whole group first: the syllable alone ("yi") sorts before every key
+// that begins with it ("yi ..."), and an OR of the two would be a union that the engines sort.
+std::unique_ptr<TChainStep> TIdiomChain::Step(const ChainIdiom &previous, int packetRecords)
+{
+    QStringList character;
+    if (const char32_t last = ChainRules::LastCharacter(previous.name); last != 0)
+        character << Statement(CharacterCondition(last));
+    QStringList syllable;
+    const ChainSyllable end = ChainRules::LastSyllable(previous);
+    if (!end.letters.isEmpty()) {
+        const QString key = end.letters.toLower();
+        const QString notCharacter = NotCharacterCondition(previous);
+        for (const QString &pattern : {key, QString(key + QStringLiteral(" %"))})
+            syllable << Statement(QStringLiteral("ItemPY LIKE ") + literal(pattern) + notCharacter);
+    }
+    return std::make_unique<TChainStep>(m_connection, previous, character, syllable, packetRecords);
+}
+
+// The syllable's idioms without those of the last character, which came already: the server
+// need not send them twice. Empty when the idiom has no last syllable.
+QString TIdiomChain::SyllableOnlyCondition(const ChainIdiom &previous)
+{
+    const ChainSyllable syllable = ChainRules::LastSyllable(previous);
+    if (syllable.letters.isEmpty())
+        return QString();
+    return SyllableCondition(syllable.letters) + NotCharacterCondition(previous);
+}
+
+QString TIdiomChain::NotCharacterCondition(const ChainIdiom &previous)
+{
+    const char32_t last = ChainRules::LastCharacter(previous.name);
+    if (last == 0)
+        return QString();
+    return QStringLiteral(" and not (") + CharacterCondition(last) + QLatin1Char(')');
+}
