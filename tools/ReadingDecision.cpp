@@ -19,16 +19,45 @@ QString ownSyllable(const QString &pairReading, bool atFirst)
     return pairReading.section(QLatin1Char(' '), atFirst ? 0 : 1, atFirst ? 0 : 1);
 }
 
-// The one option with most votes at a place, or nothing when none leads.
-std::optional<QString> leader(const QList<uint> &idiom, qsizetype at, const QStringList &options,
-                              const QString &firstSyllable, const WordEvidence &evidence)
+// The places where the character at at stands in the idiom (AABB, ABAB, 一朝…一朝), when every
+// voice reads it the same way at each of them: such a character is decided once, by the evidence
+// of all its places, so that the decision never reads one character two ways that no voice did.
+QList<qsizetype> placesOf(const QList<uint> &idiom, qsizetype at, const QList<QStringList> &words)
+{
+    QList<qsizetype> places{at};
+    for (qsizetype other = 0; other < idiom.size(); ++other) {
+        if (other != at && idiom.at(other) == idiom.at(at))
+            places.append(other);
+    }
+    for (const QStringList &word : words) {
+        for (const qsizetype place : places) {
+            if (word.at(place) != word.at(at))
+                return {at};
+        }
+    }
+    return places;
+}
+
+int votesAt(const QList<uint> &idiom, const QList<qsizetype> &places, const QString &syllable,
+            const WordEvidence &evidence)
+{
+    int votes = 0;
+    for (const qsizetype place : places)
+        votes += evidence.votesFor(idiom, place, syllable);
+    return votes;
+}
+
+// The one option with most votes at the places, or nothing when none leads.
+std::optional<QString> leader(const QList<uint> &idiom, const QList<qsizetype> &places,
+                              const QStringList &options, const QString &firstSyllable,
+                              const WordEvidence &evidence)
 {
     int best = 0;
     int leaders = 0;
     QString chosen;
     for (const QString &option : options) {
-        const int votes =
-            evidence.votesFor(idiom, at, option) + (at == 0 && option == firstSyllable ? 1 : 0);
+        const int votes = votesAt(idiom, places, option, evidence) +
+                          (places.contains(0) && option == firstSyllable ? 1 : 0);
         if (votes > best) {
             best = votes;
             leaders = 1;
@@ -58,9 +87,11 @@ bool settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words
         }
         if (options.size() < 2)
             continue;
-        std::optional<QString> chosen = leader(idiom, at, options, firstSyllable, evidence.words);
+        const QList<qsizetype> places = placesOf(idiom, at, words);
+        std::optional<QString> chosen =
+            leader(idiom, places, options, firstSyllable, evidence.words);
         if (!chosen && evidence.longerWords)
-            chosen = leader(idiom, at, options, firstSyllable, *evidence.longerWords);
+            chosen = leader(idiom, places, options, firstSyllable, *evidence.longerWords);
         settled = settled && chosen.has_value();
         out[at] = chosen.value_or(words.first().at(at));
     }
@@ -70,14 +101,24 @@ bool settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words
 // A lone voice is kept unless another reading of a character has at least twice its evidence.
 bool reviseLoneVoice(const QList<uint> &idiom, const WordEvidence &evidence, QStringList &out)
 {
+    const QStringList voice = out;
     bool revised = false;
     for (qsizetype at = 0; at < idiom.size(); ++at) {
-        const int own = std::max(1, evidence.votesFor(idiom, at, out.at(at)));
+        const QList<qsizetype> places = placesOf(idiom, at, {voice});
+        const int own = std::max(1, votesAt(idiom, places, voice.at(at), evidence));
+        QStringList others;
+        for (const qsizetype place : places) {
+            for (const QString &other : evidence.readingsAt(idiom, place)) {
+                if (other != voice.at(at) && !others.contains(other))
+                    others.append(other);
+            }
+        }
+        others.sort();
         QString leader;
         int best = 0;
         bool tied = false;
-        for (const QString &other : evidence.readingsAt(idiom, at)) {
-            const int votes = other == out.at(at) ? 0 : evidence.votesFor(idiom, at, other);
+        for (const QString &other : std::as_const(others)) {
+            const int votes = votesAt(idiom, places, other, evidence);
             tied = votes == best || (votes < best && tied);
             if (votes > best)
                 leader = other;
@@ -208,6 +249,32 @@ QStringList ReadingDecision::citationTones(const QString &idiom, QStringList syl
             syllable = QStringLiteral("yī");
         else if (characters.at(at) == U'不' && (syllable == u"bú" || syllable == u"bu"))
             syllable = QStringLiteral("bù");
+    }
+    return syllables;
+}
+
+QStringList ReadingDecision::erAsWordsReadIt(const QString &idiom, QStringList syllables,
+                                             const ErWords &words)
+{
+    const QList<uint> characters = idiom.toUcs4();
+    if (characters.size() != syllables.size())
+        return syllables;
+    for (qsizetype at = 1; at < characters.size(); ++at) {
+        if (characters.at(at) != U'儿')
+            continue;
+        QString ending = characterText(U'儿');
+        std::optional<bool> unstressed;
+        bool agreed = true;
+        for (qsizetype from = at - 1; from >= 0 && agreed; --from) {
+            ending.prepend(characterText(characters.at(from)));
+            const auto word = words.constFind(ending);
+            if (word == words.cend())
+                continue;
+            agreed = !unstressed || *unstressed == *word;
+            unstressed = *word;
+        }
+        if (agreed && unstressed)
+            syllables[at] = *unstressed ? QStringLiteral("r") : QStringLiteral("ér");
     }
     return syllables;
 }

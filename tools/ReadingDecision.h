@@ -106,6 +106,15 @@ public:
     fullTones(const QString &idiom, QStringList syllables,
               const std::function<QString(const QString &)> &characterReading);
 
+    // Whether 儿 is its own syllable where it closes a word: ends maps a word ending in 儿 to
+    // true where it is read unstressed (一股脑儿 nǎor), false where stressed (乞儿 qǐ ér).
+    using ErWords = QHash<QString, bool>;
+
+    // Each 儿 after the idiom's first character read as the words that end with it read it, when
+    // they all agree: ér where stressed, r (written on the syllable before) where unstressed.
+    [[nodiscard]] static QStringList erAsWordsReadIt(const QString &idiom, QStringList syllables,
+                                                     const ErWords &words);
+
     // The syllable without its tone mark (ü kept).
     [[nodiscard]] static QString toneless(const QString &syllable);
 
