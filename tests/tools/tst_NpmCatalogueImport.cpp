@@ -182,7 +182,9 @@ private Q_SLOTS:
         QCOMPARE(result.catalogue.idioms.size(), 12);
         QCOMPARE(result.withChineseExplanation, 6);
         QCOMPARE(result.withEnglish, 9);
-        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Cedict)), 9);
+        // 难兄难弟 is a row of the reviewed corrections.
+        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Correction)), 1);
+        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Cedict)), 8);
         QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::OneSource)), 2);
         QCOMPARE(result.pinyinByCharacter, 1);
         QCOMPARE(result.leftOut, QStringList(QStringLiteral("问鼎中原 (鼎)")));
