@@ -8,8 +8,8 @@
 namespace qcat {
 
 // Repairs of the Chinese explanations and English lines of the bundled catalogue. Each repair
-// restores or moves text and never drops a word of it; only garbled pieces (private-use
-// characters, the hex remnants of a lost character such as "fd21！") are taken out, and listed.
+// restores or moves text and never drops a word of it; only garbled pieces (the hex remnants of a
+// lost character such as "fd21！", text decoded in the wrong encoding) are taken out, and listed.
 class ExplanationRepair
 {
 public:
@@ -36,7 +36,8 @@ public:
     // Half-width ; ? ( ) , between two Chinese characters made full-width.
     [[nodiscard]] static QString withFullWidthBetweenHan(QString text);
 
-    // Takes out private-use characters and hex remnants ("涅fd21！本" -> "涅本"); each piece
+    // Takes out hex remnants and the runs of text decoded in the wrong encoding ("涅fd21！本" ->
+    // "涅本", "《汉┦椤ぱ钽⒋》" -> "《汉》"); each piece
     // taken out is appended to removed.
     [[nodiscard]] static QString withoutGarble(const QString &text, QStringList &removed);
 

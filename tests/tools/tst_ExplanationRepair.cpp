@@ -125,19 +125,44 @@ private Q_SLOTS:
         QCOMPARE(ExplanationRepair::withFullWidthBetweenHan(text), repaired);
     }
 
+    void garbledPiecesAreTakenOutAndListed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("repaired");
+        QTest::addColumn<QStringList>("removed");
+        QTest::newRow("a hex remnant") << "两端的涅fd21！本辰。"
+                                       << "两端的涅本辰。" << QStringList{"fd21！"};
+        QTest::newRow("a hex remnant and the bytes out of step after it")
+            << "两端的涅fd21！本辰纭＜《维摩诘经》"
+            << "两端的涅《维摩诘经》" << QStringList{"fd21！本辰纭＜"};
+        QTest::newRow("a hex remnant before >") << "鸡置前，c07d＞票"
+                                                << "鸡置前，票" << QStringList{"c07d＞"};
+        QTest::newRow("private-use characters") << QString::fromUtf16(u"玉\uE001\uE002吻") << "玉吻"
+                                                << QStringList{QString::fromUtf16(u"\uE001\uE002")};
+        QTest::newRow("a run of odd blocks with ideographs between")
+            << "语出《汉┦椤ぱ钽⒋》古与今"
+            << "语出《汉》古与今" << QStringList{"┦椤ぱ钽⒋"};
+        QTest::newRow("two runs four ideographs apart")
+            << "甲⒉妗⒏辍⒚乙丙丁戊㈥己"
+            << "甲乙丙丁戊己" << QStringList{"⒉妗⒏辍⒚", "㈥"};
+        QTest::newRow("a Roman numeral") << "玉吻龛ⅲ大放厥词"
+                                         << "玉吻龛大放厥词" << QStringList{"ⅲ"};
+        QTest::newRow("circled numbers of senses stay")
+            << "①形容多而分散。②形容少许"
+            << "①形容多而分散。②形容少许" << QStringList{};
+        QTest::newRow("hex-like Latin not glued to a character stays")
+            << "苏联1943年作 cafe！"
+            << "苏联1943年作 cafe！" << QStringList{};
+    }
+
     void garbledPiecesAreTakenOutAndListed()
     {
-        QStringList removed;
-        QCOMPARE(ExplanationRepair::withoutGarble(QStringLiteral("两端的涅fd21！本辰"), removed),
-                 QStringLiteral("两端的涅本辰"));
-        QCOMPARE(ExplanationRepair::withoutGarble(QString::fromUtf16(u"玉\uE001\uE002吻"), removed),
-                 QStringLiteral("玉吻"));
-        QCOMPARE(removed,
-                 (QStringList{QStringLiteral("fd21！"), QString::fromUtf16(u"\uE001\uE002")}));
-        // Hex-like Latin that is not glued to a character with "！" stays.
-        const QString plain = QStringLiteral("苏联1943年作 cafe！");
-        QCOMPARE(ExplanationRepair::withoutGarble(plain, removed), plain);
-        QCOMPARE(removed.size(), 2);
+        QFETCH(QString, text);
+        QFETCH(QString, repaired);
+        QFETCH(QStringList, removed);
+        QStringList pieces;
+        QCOMPARE(ExplanationRepair::withoutGarble(text, pieces), repaired);
+        QCOMPARE(pieces, removed);
     }
 
     void englishLinesLoseTheBlankBeforeSemicolons()
