@@ -1,6 +1,7 @@
 #include "tools/BundledCatalogue.h"
 
 #include "core/PinyinText.h"
+#include "core/TraditionalChinese.h"
 #include "tools/CncharExplanations.h"
 #include "tools/ExplanationRepair.h"
 #include "tools/PinyinPhrases.h"
@@ -442,7 +443,7 @@ public:
             const QString glossed = ExplanationRepair::withGlossColons(idiom, *text);
             m_result.glossColonsRestored += glossed != *text ? 1 : 0;
             text = ExplanationRepair::followed(
-                idiom, glossed, [this](const QString &word) { return of(word); }, unresolved);
+                idiom, glossed, [this](const QString &word) { return referred(word); }, unresolved);
         }
         bool unresolvedBefore = false;
         if (original) {
@@ -460,6 +461,20 @@ public:
     }
 
 private:
+    // The explanation of a referenced word, found under its simplified form where the source
+    // names it otherwise.
+    std::optional<QString> referred(const QString &word)
+    {
+        const auto simplified = [](const QString &text) {
+            return TTraditionalChinese::Default().ToSimplified(text);
+        };
+        for (const QString &form : ExplanationRepair::referenceForms(word, simplified)) {
+            if (std::optional<QString> text = of(form))
+                return text;
+        }
+        return std::nullopt;
+    }
+
     CncharExplanations &m_source;
     BundledCatalogue::Result &m_result;
     QHash<QString, std::optional<QString>> m_repaired;

@@ -71,6 +71,28 @@ ExplanationRepair::followed(const QString &idiom, const QString &explanation,
     return explanation + QLatin1Char('\n') + *text;
 }
 
+QStringList
+ExplanationRepair::referenceForms(const QString &word,
+                                  const std::function<QString(const QString &)> &toSimplified)
+{
+    QStringList forms{word};
+    QString plain = word;
+    if (plain.endsWith(u'。'))
+        plain.chop(1);
+    forms.append(plain);
+    // Variant characters of the source that the conversion to simplified characters leaves: the
+    // Japanese form of 髮, the variant of 飲, and 馀, which the standard now writes 余.
+    static const QList<std::pair<QChar, QChar>> Variants{
+        {u'髪', u'发'}, {u'飮', u'饮'}, {u'馀', u'余'}};
+    QString simplified = toSimplified(plain);
+    for (const auto &[variant, standard] : Variants)
+        simplified.replace(variant, standard);
+    forms.append(simplified);
+    forms.removeDuplicates();
+    forms.removeAll(QString());
+    return forms;
+}
+
 QString ExplanationRepair::withGlossColons(const QString &idiom, const QString &explanation)
 {
     // The leading clauses (ended by ；or 。) that each start with a piece of the idiom, in the

@@ -27,6 +27,14 @@ public:
              const std::function<std::optional<QString>(const QString &)> &lookup,
              bool &unresolved);
 
+    // The forms to look a referenced word up under when the source has no entry as written: the
+    // word, without a 。 that the source put inside the quotes, and in simplified characters
+    // (toSimplified, then a few variant characters the conversion leaves; the source names some
+    // idioms in traditional or variant forms: 吐哺握髪, 一波纔动万波随), each form once.
+    [[nodiscard]] static QStringList
+    referenceForms(const QString &word,
+                   const std::function<QString(const QString &)> &toSimplified);
+
     // Puts back the colon after each glossed word of a leading gloss run
     // ("钟集中；钟情爱情专注。" -> "钟：集中；钟情：爱情专注。") where it is certain: every
     // clause of the first sentence starts with a word of the idiom, in the idiom's order, and

@@ -125,6 +125,36 @@ private Q_SLOTS:
         QCOMPARE(ExplanationRepair::withFullWidthBetweenHan(text), repaired);
     }
 
+    void referencesAreLookedUpUnderOtherForms()
+    {
+        const auto simplified = [](const QString &text) {
+            return QString(text).replace(u'纔', u'才');
+        };
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("吐哺握髪"), simplified),
+                 (QStringList{QStringLiteral("吐哺握髪"), QStringLiteral("吐哺握发")}));
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("一波纔动万波随"), simplified),
+                 (QStringList{QStringLiteral("一波纔动万波随"), QStringLiteral("一波才动万波随")}));
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("顺风行船。"), simplified),
+                 (QStringList{QStringLiteral("顺风行船。"), QStringLiteral("顺风行船")}));
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("一心一意"), simplified),
+                 QStringList{QStringLiteral("一心一意")});
+        // A chain through a traditional form reaches the explanation of the simplified word.
+        const QHash<QString, QString> source{
+            {QStringLiteral("吐哺握发"), QStringLiteral("比喻礼贤下士。")}};
+        const auto lookup = [&](const QString &word) -> std::optional<QString> {
+            for (const QString &form : ExplanationRepair::referenceForms(word, simplified)) {
+                if (source.contains(form))
+                    return source.value(form);
+            }
+            return std::nullopt;
+        };
+        bool unresolved = true;
+        QCOMPARE(ExplanationRepair::followed(QStringLiteral("吐哺捉发"),
+                                             QStringLiteral("见“吐哺握髪”。"), lookup, unresolved),
+                 QStringLiteral("见“吐哺握髪”。\n比喻礼贤下士。"));
+        QVERIFY(!unresolved);
+    }
+
     void garbledPiecesAreTakenOutAndListed_data()
     {
         QTest::addColumn<QString>("text");
