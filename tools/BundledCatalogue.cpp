@@ -438,6 +438,12 @@ public:
     {
         const std::optional<QString> original = m_source.explanationOf(idiom);
         std::optional<QString> text = of(idiom);
+        if (text && ExplanationRepair::referenceOf(*text) == idiom) {
+            if (std::optional<QString> variant = variantExplanation(idiom)) {
+                text = variant;
+                ++m_result.selfReferencesFromVariant;
+            }
+        }
         bool unresolved = false;
         if (text) {
             const QString glossed = ExplanationRepair::withGlossColons(idiom, *text);
@@ -461,15 +467,34 @@ public:
     }
 
 private:
+    static QString simplified(const QString &text)
+    {
+        return TTraditionalChinese::Default().ToSimplified(text);
+    }
+
     // The explanation of a referenced word, found under its simplified form where the source
     // names it otherwise.
     std::optional<QString> referred(const QString &word)
     {
-        const auto simplified = [](const QString &text) {
-            return TTraditionalChinese::Default().ToSimplified(text);
-        };
         for (const QString &form : ExplanationRepair::referenceForms(word, simplified)) {
             if (std::optional<QString> text = of(form))
+                return text;
+        }
+        return std::nullopt;
+    }
+
+    // An idiom whose source explanation refers to itself was a variant form that became the
+    // idiom when written in simplified characters ("见“戎马倥偬”" under 戎马倥偬, for 戎马倥傯):
+    // the explanation the variant form has in the source, when it is not itself a reference.
+    std::optional<QString> variantExplanation(const QString &idiom)
+    {
+        const QString first = idiom.left(idiom.at(0).isHighSurrogate() ? 2 : 1);
+        for (const QString &word : m_source.wordsStartingWith(first)) {
+            if (word == idiom || word.size() != idiom.size() ||
+                !ExplanationRepair::referenceForms(word, simplified).contains(idiom))
+                continue;
+            std::optional<QString> text = of(word);
+            if (text && !ExplanationRepair::referenceOf(*text))
                 return text;
         }
         return std::nullopt;

@@ -80,7 +80,9 @@ public:
         ExplanationFlaws before;
         ExplanationFlaws after;
         int glossColonsRestored = 0; // explanations whose gloss run got its colons back
-        QStringList garbledPieces;   // "idiom: piece" for each piece taken out
+        // References to the idiom itself given the explanation of the idiom's variant form.
+        int selfReferencesFromVariant = 0;
+        QStringList garbledPieces; // "idiom: piece" for each piece taken out
         // Idioms that no source could read, with the characters that stopped them.
         QStringList leftOut;
     };

@@ -203,9 +203,11 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
             .arg(counts.englishBlankSemicolon);
     };
     text += QStringLiteral("; explanations in the source: %1; as written: %2; gloss colons put "
-                           "back in %3")
+                           "back in %3; references to the idiom itself given its variant's "
+                           "explanation: %4")
                 .arg(flaws(bundled.before), flaws(bundled.after))
-                .arg(bundled.glossColonsRestored);
+                .arg(bundled.glossColonsRestored)
+                .arg(bundled.selfReferencesFromVariant);
     if (!bundled.garbledPieces.isEmpty())
         text += QStringLiteral("; garbled pieces taken out: %1")
                     .arg(bundled.garbledPieces.join(QLatin1String(", ")));

@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         QVERIFY2(run.out.contains(QStringLiteral(
-                     "12 categories, 12 idioms; 6 with a Chinese explanation, 9 with an English "
+                     "12 categories, 12 idioms; 7 with a Chinese explanation, 9 with an English "
                      "line; readings decided by the corrections table 1, CC-CEDICT 8, agreeing "
                      "sources 0, evidence where they disagree 0, one source 2, one source mended "
                      "by evidence 0, disputed 0, character by character 1;")),
