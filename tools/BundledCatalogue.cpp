@@ -233,6 +233,24 @@ WordEvidence wordEvidence(const BundledCatalogue::Sources &sources,
     return evidence;
 }
 
+// The readings that settle a character's usual reading in idioms: the idioms on which both word
+// sources agree and, unless measuring (CC-CEDICT set aside), CC-CEDICT's idioms in their place.
+UsualReadings usualReadings(const BundledCatalogue::Sources &sources,
+                            const QList<MergedIdiom> &idioms, bool measuring)
+{
+    UsualReadings usual;
+    for (const MergedIdiom &idiom : idioms) {
+        if (!measuring && !idiom.numberedPinyin.isEmpty()) {
+            usual.add(idiom.name, cedictSyllables(idiom, sources));
+            continue;
+        }
+        const ReadingDecision::Voices voices = voicesOf(idiom, sources, true);
+        if (voices.words.size() == 2 && voices.words.first() == voices.words.last())
+            usual.add(idiom.name, voices.words.first());
+    }
+    return usual;
+}
+
 struct Evidence
 {
     ReadingDecision::Evidence pairs;
@@ -515,14 +533,17 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
     WordEvidence evidence = wordEvidence(sources, merged);
     const WordEvidence longerWords = longerWordEvidence(sources, merged);
     const ReadingDecision::ErWords endingsInEr = erWords(sources, namesOf(merged));
-    measureAgainstCedict(merged, sources, {{evidence, &longerWords}, endingsInEr}, result);
+    const UsualReadings usualWithoutCedict = usualReadings(sources, merged, true);
+    measureAgainstCedict(merged, sources,
+                         {{evidence, &longerWords, &usualWithoutCedict}, endingsInEr}, result);
+    const UsualReadings usual = usualReadings(sources, merged, false);
     for (const MergedIdiom &idiom : std::as_const(merged)) {
         if (!idiom.numberedPinyin.isEmpty())
             evidence.add(idiom.name, cedictSyllables(idiom, sources), true);
     }
     QList<MergedIdiom> readable;
     for (MergedIdiom &idiom : merged) {
-        if (readIdiom(idiom, sources, {{evidence, &longerWords}, endingsInEr}, result))
+        if (readIdiom(idiom, sources, {{evidence, &longerWords, &usual}, endingsInEr}, result))
             readable.append(std::move(idiom));
     }
     sortByPinyin(readable);

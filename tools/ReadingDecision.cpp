@@ -47,38 +47,41 @@ int votesAt(const QList<uint> &idiom, const QList<qsizetype> &places, const QStr
     return votes;
 }
 
-// The one option with most votes at the places, or nothing when none leads.
+// The one option with most votes at the places, or nothing when none leads. The idiom list's
+// ordering syllable breaks a tie, silence included, but never outvotes a word: on the idioms
+// where the word sources disagree it is right only about half the time.
 std::optional<QString> leader(const QList<uint> &idiom, const QList<qsizetype> &places,
                               const QStringList &options, const QString &firstSyllable,
                               const WordEvidence &evidence)
 {
     int best = 0;
-    int leaders = 0;
-    QString chosen;
+    QStringList leaders;
     for (const QString &option : options) {
-        const int votes = votesAt(idiom, places, option, evidence) +
-                          (places.contains(0) && option == firstSyllable ? 1 : 0);
-        if (votes > best) {
-            best = votes;
-            leaders = 1;
-            chosen = option;
-        } else if (votes == best) {
-            ++leaders;
-        }
+        const int votes = votesAt(idiom, places, option, evidence);
+        if (votes > best || leaders.isEmpty())
+            leaders = {option};
+        else if (votes == best)
+            leaders.append(option);
+        best = std::max(best, votes);
     }
-    if (best == 0 || leaders > 1)
+    if (leaders.size() > 1 && places.contains(0) && leaders.contains(firstSyllable))
+        return firstSyllable;
+    if (best == 0 || leaders.size() > 1)
         return std::nullopt;
-    return chosen;
+    return leaders.first();
 }
 
+// How a place where the voices differ was settled; the weakest means used counts for the idiom.
+enum class Settled { ByPairs, ByUsualReading, Not };
+
 // The reading at each place where the voices differ decides by evidence, the weaker evidence
-// only where the stronger has no leader; returns false when a place stayed undecided (the first
-// voice's syllable is kept there).
-bool settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words,
-                       const QString &firstSyllable, const ReadingDecision::Evidence &evidence,
-                       QStringList &out)
+// only where the stronger has no leader; a place that stays undecided keeps the first voice's
+// syllable.
+Settled settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words,
+                          const QString &firstSyllable, const ReadingDecision::Evidence &evidence,
+                          QStringList &out)
 {
-    bool settled = true;
+    Settled settled = Settled::ByPairs;
     for (qsizetype at = 0; at < idiom.size(); ++at) {
         QStringList options;
         for (const QStringList &word : words) {
@@ -92,7 +95,13 @@ bool settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words
             leader(idiom, places, options, firstSyllable, evidence.words);
         if (!chosen && evidence.longerWords)
             chosen = leader(idiom, places, options, firstSyllable, *evidence.longerWords);
-        settled = settled && chosen.has_value();
+        if (!chosen && evidence.usualReadings) {
+            chosen = evidence.usualReadings->of(idiom.at(at), options);
+            if (chosen)
+                settled = std::max(settled, Settled::ByUsualReading);
+        }
+        if (!chosen)
+            settled = Settled::Not;
         out[at] = chosen.value_or(words.first().at(at));
     }
     return settled;
@@ -206,6 +215,36 @@ QStringList WordEvidence::readingsAt(const QList<uint> &word, qsizetype at) cons
     return readings;
 }
 
+void UsualReadings::add(const QString &idiom, const QStringList &syllables)
+{
+    const QList<uint> characters = idiom.toUcs4();
+    if (characters.size() != syllables.size())
+        return;
+    for (qsizetype at = 0; at < characters.size(); ++at)
+        ++m_uses[characters.at(at)][syllables.at(at)];
+}
+
+std::optional<QString> UsualReadings::of(uint character, const QStringList &options) const
+{
+    const auto uses = m_uses.constFind(character);
+    if (uses == m_uses.cend())
+        return std::nullopt;
+    int total = 0;
+    int best = 0;
+    QString usual;
+    for (const QString &option : options) {
+        const int count = uses->value(option);
+        total += count;
+        if (count > best) {
+            best = count;
+            usual = option;
+        }
+    }
+    if (total < MinimumUses || best * 100 < MinimumPercent * total)
+        return std::nullopt;
+    return usual;
+}
+
 ReadingDecision::Decision ReadingDecision::decide(const QString &idiom, const Voices &voices,
                                                   const Evidence &evidence)
 {
@@ -232,9 +271,15 @@ ReadingDecision::Decision ReadingDecision::decide(const QString &idiom, const Vo
         const bool revised = reviseLoneVoice(characters, evidence.words, decided);
         return {decided, revised ? Rule::OneSourceEvidence : Rule::OneSource};
     }
-    const bool settled =
-        settleDifferences(characters, words, voices.firstSyllable, evidence, decided);
-    return {decided, settled ? Rule::Evidence : Rule::Disputed};
+    switch (settleDifferences(characters, words, voices.firstSyllable, evidence, decided)) {
+    case Settled::ByPairs:
+        return {decided, Rule::Evidence};
+    case Settled::ByUsualReading:
+        return {decided, Rule::UsualReading};
+    case Settled::Not:
+        break;
+    }
+    return {decided, Rule::Disputed};
 }
 
 QStringList ReadingDecision::citationTones(const QString &idiom, QStringList syllables)
@@ -357,6 +402,8 @@ QString ReadingDecision::nameOf(Rule rule)
         return QStringLiteral("one source");
     case Rule::OneSourceEvidence:
         return QStringLiteral("one source mended by evidence");
+    case Rule::UsualReading:
+        return QStringLiteral("a character's usual reading in idioms");
     case Rule::Disputed:
         return QStringLiteral("disputed");
     case Rule::None:

@@ -45,6 +45,22 @@ WordEvidence smallEvidence()
     return evidence;
 }
 
+// Characters' readings in idioms whose reading is settled: 还 huán four times and hái once (a
+// strong majority), 和 hé three times and hè twice (too weak), 奔 bēn once (too few uses).
+qcat::UsualReadings smallUsualReadings()
+{
+    qcat::UsualReadings usual;
+    for (int i = 0; i < 4; ++i)
+        usual.add(QStringLiteral("还乡"), syllables("huán xiāng"));
+    usual.add(QStringLiteral("还是"), syllables("hái shì"));
+    for (int i = 0; i < 3; ++i)
+        usual.add(QStringLiteral("唱和"), syllables("chàng hé"));
+    for (int i = 0; i < 2; ++i)
+        usual.add(QStringLiteral("和平"), syllables("hè píng"));
+    usual.add(QStringLiteral("奔走"), syllables("bēn zǒu"));
+    return usual;
+}
+
 } // namespace
 
 class TestReadingDecision : public QObject
@@ -100,6 +116,26 @@ private Q_SLOTS:
             << "相鼠有皮" << none << none << syllables("xiāng shǔ yǒu pí")
             << syllables("xiàng shǔ yǒu pí") << "xiàng"
             << "xiàng shǔ yǒu pí" << Rule::Evidence;
+        QTest::newRow("the first syllable does not outvote a word")
+            << "中人之姿" << none << none << syllables("zhōng rén zhī zī")
+            << syllables("zhòng rén zhī zī") << "zhōng"
+            << "zhòng rén zhī zī" << Rule::Evidence;
+        QTest::newRow("no pair: a strong usual reading in idioms")
+            << "乍暖还寒" << none << none << syllables("zhà nuǎn hái hán")
+            << syllables("zhà nuǎn huán hán") << ""
+            << "zhà nuǎn huán hán" << Rule::UsualReading;
+        QTest::newRow("no pair: a usual reading under four in five is no majority")
+            << "彼唱此和" << none << none << syllables("bǐ chàng cǐ hè")
+            << syllables("bǐ chàng cǐ hé") << ""
+            << "bǐ chàng cǐ hè" << Rule::Disputed;
+        QTest::newRow("no pair: a single use is no usual reading")
+            << "各奔前程" << none << none << syllables("gè bèn qián chéng")
+            << syllables("gè bēn qián chéng") << ""
+            << "gè bèn qián chéng" << Rule::Disputed;
+        QTest::newRow("the usual reading never overrides agreement")
+            << "还我河山" << none << none << syllables("hái wǒ hé shān")
+            << syllables("hái wǒ hé shān") << ""
+            << "hái wǒ hé shān" << Rule::Agreement;
         QTest::newRow("one source alone")
             << "如虎添翼" << none << none << syllables("rú hǔ tiān yì") << none << ""
             << "rú hǔ tiān yì" << Rule::OneSource;
@@ -152,8 +188,9 @@ private Q_SLOTS:
         const WordEvidence words = smallEvidence();
         WordEvidence longerWords;
         longerWords.add(QStringLiteral("省心"), syllables("shěng xīn"), false);
+        const qcat::UsualReadings usual = smallUsualReadings();
         const ReadingDecision::Decision decision =
-            ReadingDecision::decide(idiom, voices, {words, &longerWords});
+            ReadingDecision::decide(idiom, voices, {words, &longerWords, &usual});
         QCOMPARE(decision.rule, rule);
         QCOMPARE(decision.syllables.join(QLatin1Char(' ')), reading);
     }
