@@ -1,6 +1,7 @@
 #include "tools/BundledCatalogue.h"
 
 #include "core/PinyinText.h"
+#include "core/TraditionalChinese.h"
 #include "tools/CncharExplanations.h"
 #include "tools/ExplanationRepair.h"
 #include "tools/PinyinPhrases.h"
@@ -114,12 +115,18 @@ QStringList splitSyllables(const QString &reading)
 
 // CC-CEDICT's numbered pinyin as tone-marked syllables in citation tones; CC-CEDICT capitalises
 // proper names (lè bù sī Shǔ), dictionaries print idioms in lower case.
-QStringList cedictSyllables(const MergedIdiom &idiom, const BundledCatalogue::Sources &sources)
+QStringList cedictSyllables(const BundledCatalogue::Sources &sources, const QString &name,
+                            const QString &numberedPinyin)
 {
     QStringList syllables;
-    for (const QString &token : splitSyllables(idiom.numberedPinyin))
+    for (const QString &token : splitSyllables(numberedPinyin))
         syllables.append(PinyinText::toReading(token).toLower());
-    return citationForm(sources, idiom.name, syllables);
+    return citationForm(sources, name, syllables);
+}
+
+QStringList cedictSyllables(const MergedIdiom &idiom, const BundledCatalogue::Sources &sources)
+{
+    return cedictSyllables(sources, idiom.name, idiom.numberedPinyin);
 }
 
 // What the sources say of an idiom; without CC-CEDICT and the corrections for the measure.
@@ -142,15 +149,21 @@ ReadingDecision::Voices voicesOf(const MergedIdiom &idiom, const BundledCatalogu
     return voices;
 }
 
+QSet<QString> namesOf(const QList<MergedIdiom> &idioms)
+{
+    QSet<QString> names;
+    for (const MergedIdiom &idiom : idioms)
+        names.insert(idiom.name);
+    return names;
+}
+
 // The adjacent pairs inside pinyin-pro's words of three and four characters that are not idioms
 // of the catalogue (an idiom would vote for its own reading): evidence that leans to pinyin-pro's
 // readings, hence only a tie-breaker.
 WordEvidence longerWordEvidence(const BundledCatalogue::Sources &sources,
                                 const QList<MergedIdiom> &idioms)
 {
-    QSet<QString> names;
-    for (const MergedIdiom &idiom : idioms)
-        names.insert(idiom.name);
+    const QSet<QString> names = namesOf(idioms);
     WordEvidence evidence;
     const QHash<QString, QString> &words = sources.readings.all();
     for (auto word = words.cbegin(); word != words.cend(); ++word) {
@@ -162,11 +175,45 @@ WordEvidence longerWordEvidence(const BundledCatalogue::Sources &sources,
     return evidence;
 }
 
-// The two-character words of both word sources, and the idioms on which both agree.
+// CC-CEDICT's words that end in 儿, other than the catalogue's idioms: stressed where they read
+// it er2, unstressed where a word of three characters or more reads it r5 (a two-character word
+// such as 孩儿 háir records a spoken erhua that idioms do not take); words that read one ending
+// both ways say nothing.
+ReadingDecision::ErWords erWords(const BundledCatalogue::Sources &sources,
+                                 const QSet<QString> &names)
+{
+    ReadingDecision::ErWords words;
+    QSet<QString> conflicting;
+    for (const CedictWord &word : sources.cedict.words) {
+        const QStringList syllables = splitSyllables(word.numberedPinyin);
+        if (!word.simplified.endsWith(u'儿') || names.contains(word.simplified) ||
+            word.simplified.toUcs4().size() != syllables.size())
+            continue;
+        const bool unstressed = syllables.last() == u"r5";
+        if (unstressed && syllables.size() < 3)
+            continue;
+        if (words.contains(word.simplified) && words.value(word.simplified) != unstressed)
+            conflicting.insert(word.simplified);
+        words.insert(word.simplified, unstressed);
+    }
+    for (const QString &word : std::as_const(conflicting))
+        words.remove(word);
+    return words;
+}
+
+// The two-character words of both word sources and CC-CEDICT's words that are not idioms of the
+// catalogue (so that the measure, which sets CC-CEDICT's idioms aside, is not told the answer),
+// and the idioms on which both word sources agree.
 WordEvidence wordEvidence(const BundledCatalogue::Sources &sources,
                           const QList<MergedIdiom> &idioms)
 {
     WordEvidence evidence;
+    const QSet<QString> names = namesOf(idioms);
+    for (const CedictWord &word : sources.cedict.words) {
+        if (word.simplified.size() <= 4 && word.simplified.toUcs4().size() == 2)
+            evidence.add(word.simplified,
+                         cedictSyllables(sources, word.simplified, word.numberedPinyin), false);
+    }
     const QHash<QString, QString> &words = sources.readings.all();
     for (auto word = words.cbegin(); word != words.cend(); ++word) {
         if (word.key().size() <= 4 && word.key().toUcs4().size() == 2)
@@ -186,26 +233,69 @@ WordEvidence wordEvidence(const BundledCatalogue::Sources &sources,
     return evidence;
 }
 
+// The readings that settle a character's usual reading in idioms: the idioms on which both word
+// sources agree and, unless measuring (CC-CEDICT set aside), CC-CEDICT's idioms in their place.
+UsualReadings usualReadings(const BundledCatalogue::Sources &sources,
+                            const QList<MergedIdiom> &idioms, bool measuring)
+{
+    UsualReadings usual;
+    for (const MergedIdiom &idiom : idioms) {
+        if (!measuring && !idiom.numberedPinyin.isEmpty()) {
+            usual.add(idiom.name, cedictSyllables(idiom, sources));
+            continue;
+        }
+        const ReadingDecision::Voices voices = voicesOf(idiom, sources, true);
+        if (voices.words.size() == 2 && voices.words.first() == voices.words.last())
+            usual.add(idiom.name, voices.words.first());
+    }
+    return usual;
+}
+
+struct Evidence
+{
+    ReadingDecision::Evidence pairs;
+    const ReadingDecision::ErWords &erWords;
+};
+
+// The decision, with 儿 read as CC-CEDICT's words read it where no reviewed row or CC-CEDICT's
+// idiom itself decided.
+ReadingDecision::Decision decided(const MergedIdiom &idiom, const ReadingDecision::Voices &voices,
+                                  const Evidence &evidence)
+{
+    ReadingDecision::Decision decision =
+        ReadingDecision::decide(idiom.name, voices, evidence.pairs);
+    if (decision.rule != ReadingDecision::Rule::Correction &&
+        decision.rule != ReadingDecision::Rule::Cedict)
+        decision.syllables =
+            ReadingDecision::erAsWordsReadIt(idiom.name, decision.syllables, evidence.erWords);
+    return decision;
+}
+
 // Decides CC-CEDICT's idioms as if CC-CEDICT were absent (its idioms out of the evidence too)
-// and counts how many come out as CC-CEDICT reads them.
+// and counts how many come out as CC-CEDICT reads them: with the reviewed corrections, and by
+// the rules alone (the corrections table holds rows for some of these very idioms).
 void measureAgainstCedict(const QList<MergedIdiom> &idioms,
-                          const BundledCatalogue::Sources &sources,
-                          const ReadingDecision::Evidence &evidence,
+                          const BundledCatalogue::Sources &sources, const Evidence &evidence,
                           BundledCatalogue::Result &result)
 {
     for (const MergedIdiom &idiom : idioms) {
         if (idiom.numberedPinyin.isEmpty())
             continue;
-        const ReadingDecision::Decision decision =
-            ReadingDecision::decide(idiom.name, voicesOf(idiom, sources, true), evidence);
-        if (decision.rule == ReadingDecision::Rule::None)
+        ReadingDecision::Voices voices = voicesOf(idiom, sources, true);
+        const ReadingDecision::Decision byRules = decided(idiom, voices, evidence);
+        if (byRules.rule == ReadingDecision::Rule::None)
             continue;
+        voices.correction = sources.corrections.readingOf(idiom.name);
+        const ReadingDecision::Decision decision =
+            voices.correction ? decided(idiom, voices, evidence) : byRules;
         ++result.measuredAgainstCedict;
         // Compared as shown: a full-width comma of one source is the same mark as another's.
         const QString expected =
             ReadingDecision::readingText(idiom.name, cedictSyllables(idiom, sources));
-        result.sameAsCedict +=
-            ReadingDecision::readingText(idiom.name, decision.syllables) == expected ? 1 : 0;
+        const QString got = ReadingDecision::readingText(idiom.name, decision.syllables);
+        result.sameAsCedict += got == expected ? 1 : 0;
+        result.sameAsCedictByRules +=
+            ReadingDecision::readingText(idiom.name, byRules.syllables) == expected ? 1 : 0;
     }
 }
 
@@ -222,11 +312,10 @@ QString disputeLine(const MergedIdiom &idiom, const ReadingDecision::Voices &voi
 // Fills reading and key by the decision, else character by character; false when no source
 // reads the idiom.
 bool readIdiom(MergedIdiom &idiom, const BundledCatalogue::Sources &sources,
-               const ReadingDecision::Evidence &evidence, BundledCatalogue::Result &result)
+               const Evidence &evidence, BundledCatalogue::Result &result)
 {
     const ReadingDecision::Voices voices = voicesOf(idiom, sources, false);
-    const ReadingDecision::Decision decision =
-        ReadingDecision::decide(idiom.name, voices, evidence);
+    const ReadingDecision::Decision decision = decided(idiom, voices, evidence);
     if (decision.rule != ReadingDecision::Rule::None) {
         idiom.reading = ReadingDecision::readingText(idiom.name, decision.syllables);
         ++result.decidedBy[std::size_t(decision.rule)];
@@ -367,12 +456,18 @@ public:
     {
         const std::optional<QString> original = m_source.explanationOf(idiom);
         std::optional<QString> text = of(idiom);
+        if (text && ExplanationRepair::referenceOf(*text) == idiom) {
+            if (std::optional<QString> variant = variantExplanation(idiom)) {
+                text = variant;
+                ++m_result.selfReferencesFromVariant;
+            }
+        }
         bool unresolved = false;
         if (text) {
             const QString glossed = ExplanationRepair::withGlossColons(idiom, *text);
             m_result.glossColonsRestored += glossed != *text ? 1 : 0;
             text = ExplanationRepair::followed(
-                idiom, glossed, [this](const QString &word) { return of(word); }, unresolved);
+                idiom, glossed, [this](const QString &word) { return referred(word); }, unresolved);
         }
         bool unresolvedBefore = false;
         if (original) {
@@ -390,6 +485,39 @@ public:
     }
 
 private:
+    static QString simplified(const QString &text)
+    {
+        return TTraditionalChinese::Default().ToSimplified(text);
+    }
+
+    // The explanation of a referenced word, found under its simplified form where the source
+    // names it otherwise.
+    std::optional<QString> referred(const QString &word)
+    {
+        for (const QString &form : ExplanationRepair::referenceForms(word, simplified)) {
+            if (std::optional<QString> text = of(form))
+                return text;
+        }
+        return std::nullopt;
+    }
+
+    // An idiom whose source explanation refers to itself was a variant form that became the
+    // idiom when written in simplified characters ("见“戎马倥偬”" under 戎马倥偬, for 戎马倥傯):
+    // the explanation the variant form has in the source, when it is not itself a reference.
+    std::optional<QString> variantExplanation(const QString &idiom)
+    {
+        const QString first = idiom.left(idiom.at(0).isHighSurrogate() ? 2 : 1);
+        for (const QString &word : m_source.wordsStartingWith(first)) {
+            if (word == idiom || word.size() != idiom.size() ||
+                !ExplanationRepair::referenceForms(word, simplified).contains(idiom))
+                continue;
+            std::optional<QString> text = of(word);
+            if (text && !ExplanationRepair::referenceOf(*text))
+                return text;
+        }
+        return std::nullopt;
+    }
+
     CncharExplanations &m_source;
     BundledCatalogue::Result &m_result;
     QHash<QString, std::optional<QString>> m_repaired;
@@ -404,14 +532,18 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
     QList<MergedIdiom> merged = unionOfLists(sources.cedict.idioms, sources.idiomList);
     WordEvidence evidence = wordEvidence(sources, merged);
     const WordEvidence longerWords = longerWordEvidence(sources, merged);
-    measureAgainstCedict(merged, sources, {evidence, &longerWords}, result);
+    const ReadingDecision::ErWords endingsInEr = erWords(sources, namesOf(merged));
+    const UsualReadings usualWithoutCedict = usualReadings(sources, merged, true);
+    measureAgainstCedict(merged, sources,
+                         {{evidence, &longerWords, &usualWithoutCedict}, endingsInEr}, result);
+    const UsualReadings usual = usualReadings(sources, merged, false);
     for (const MergedIdiom &idiom : std::as_const(merged)) {
         if (!idiom.numberedPinyin.isEmpty())
             evidence.add(idiom.name, cedictSyllables(idiom, sources), true);
     }
     QList<MergedIdiom> readable;
     for (MergedIdiom &idiom : merged) {
-        if (readIdiom(idiom, sources, {evidence, &longerWords}, result))
+        if (readIdiom(idiom, sources, {{evidence, &longerWords, &usual}, endingsInEr}, result))
             readable.append(std::move(idiom));
     }
     sortByPinyin(readable);

@@ -91,8 +91,12 @@ CedictData CedictIdiomReader::read(const QString &allJsPath)
         const QJsonArray entry = all.at(i).toArray();
         noteCharacterReading(data.characterReadings, entry);
         const QStringList definitions = definitionsOf(entry.at(3));
-        if (!isIdiom(definitions))
+        if (!isIdiom(definitions)) {
+            const QString simplified = entry.at(1).toString();
+            if (!simplified.isEmpty() && !isOneCharacter(simplified))
+                data.words.append({simplified, entry.at(2).toString()});
             continue;
+        }
         CedictIdiom idiom{entry.at(1).toString(), entry.at(2).toString(), definitions};
         if (idiom.simplified.isEmpty() || idiom.numberedPinyin.isEmpty())
             throw CatalogueError::inFile(allJsPath, QStringLiteral("entry %1 lacks its simplified "

@@ -178,6 +178,11 @@ std::optional<QString> CncharExplanations::explanationOf(const QString &word)
     return text;
 }
 
+QStringList CncharExplanations::wordsStartingWith(const QString &firstCharacter)
+{
+    return fileFor(firstCharacter).keys();
+}
+
 const QJsonObject &CncharExplanations::fileFor(const QString &firstCharacter)
 {
     if (const auto known = m_files.constFind(firstCharacter); known != m_files.cend())

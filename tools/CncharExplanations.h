@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qcat {
@@ -24,6 +25,9 @@ public:
     // before a quoted word or sentence put back where its place is certain. Throws
     // CatalogueError for a file that is not a JSON object.
     [[nodiscard]] std::optional<QString> explanationOf(const QString &word);
+
+    // Every word of the source that starts with firstCharacter.
+    [[nodiscard]] QStringList wordsStartingWith(const QString &firstCharacter);
 
     // The tidying alone, for one raw explanation text.
     [[nodiscard]] static QString tidied(const QString &raw);

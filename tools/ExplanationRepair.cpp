@@ -71,6 +71,28 @@ ExplanationRepair::followed(const QString &idiom, const QString &explanation,
     return explanation + QLatin1Char('\n') + *text;
 }
 
+QStringList
+ExplanationRepair::referenceForms(const QString &word,
+                                  const std::function<QString(const QString &)> &toSimplified)
+{
+    QStringList forms{word};
+    QString plain = word;
+    if (plain.endsWith(u'。'))
+        plain.chop(1);
+    forms.append(plain);
+    // Variant characters of the source that the conversion to simplified characters leaves: the
+    // Japanese form of 髮, the variant of 飲, and 馀, which the standard now writes 余.
+    static const QList<std::pair<QChar, QChar>> Variants{
+        {u'髪', u'发'}, {u'飮', u'饮'}, {u'馀', u'余'}};
+    QString simplified = toSimplified(plain);
+    for (const auto &[variant, standard] : Variants)
+        simplified.replace(variant, standard);
+    forms.append(simplified);
+    forms.removeDuplicates();
+    forms.removeAll(QString());
+    return forms;
+}
+
 QString ExplanationRepair::withGlossColons(const QString &idiom, const QString &explanation)
 {
     // The leading clauses (ended by ；or 。) that each start with a piece of the idiom, in the
@@ -121,8 +143,22 @@ QString ExplanationRepair::withFullWidthBetweenHan(QString text)
 
 QString ExplanationRepair::withoutGarble(const QString &text, QStringList &removed)
 {
+    // A lost character left its code in hex before a full-width mark, after a character or a
+    // mark ("涅fd21！", "，c07d＞"); where the bytes after it were decoded out of step, they ran on
+    // as characters up to a full-width < or > ("fd21！本辰纭＜"). Bytes read in the wrong encoding
+    // show as characters of blocks that Chinese prose never uses (box drawing, kana, numbers in
+    // brackets or with a stop, Roman numerals, private use; not ・ and ー, which stand for · and
+    // —), with the odd ideograph between them ("汉┦椤ぱ钽⒋"): the run from the first such
+    // character to the last, up to three ideographs apart, is one piece. The circled numbers ①②
+    // that number senses are not among them.
+    static const QString Odd =
+        QStringLiteral("[\\x{E000}-\\x{F8FF}\\x{2150}-\\x{218F}"
+                       "\\x{2474}-\\x{249B}\\x{2500}-\\x{257F}"
+                       "\\x{3040}-\\x{30FA}\\x{30FD}-\\x{30FF}\\x{3220}-\\x{3243}]");
+    static const QString Han = QStringLiteral("[\\x{3400}-\\x{9FFF}]");
     static const QRegularExpression Garble(
-        QStringLiteral("[\\x{E000}-\\x{F8FF}]+|(?<=[\\x{3400}-\\x{9FFF}])[0-9a-f]{4}！"));
+        QStringLiteral("(?<=%1|%3)[0-9a-f]{4}[！＜＞](?:%1{0,4}[＜＞])?|%2(?:%1{0,3}%2)*")
+            .arg(Han, Odd, QStringLiteral("[\\x{3000}-\\x{303F}\\x{FF00}-\\x{FF65}]")));
     QString repaired;
     qsizetype last = 0;
     QRegularExpressionMatchIterator matches = Garble.globalMatch(text);

@@ -19,37 +19,69 @@ QString ownSyllable(const QString &pairReading, bool atFirst)
     return pairReading.section(QLatin1Char(' '), atFirst ? 0 : 1, atFirst ? 0 : 1);
 }
 
-// The one option with most votes at a place, or nothing when none leads.
-std::optional<QString> leader(const QList<uint> &idiom, qsizetype at, const QStringList &options,
-                              const QString &firstSyllable, const WordEvidence &evidence)
+// The places where the character at at stands in the idiom (AABB, ABAB, 一朝…一朝), when every
+// voice reads it the same way at each of them: such a character is decided once, by the evidence
+// of all its places, so that the decision never reads one character two ways that no voice did.
+QList<qsizetype> placesOf(const QList<uint> &idiom, qsizetype at, const QList<QStringList> &words)
 {
-    int best = 0;
-    int leaders = 0;
-    QString chosen;
-    for (const QString &option : options) {
-        const int votes =
-            evidence.votesFor(idiom, at, option) + (at == 0 && option == firstSyllable ? 1 : 0);
-        if (votes > best) {
-            best = votes;
-            leaders = 1;
-            chosen = option;
-        } else if (votes == best) {
-            ++leaders;
+    QList<qsizetype> places{at};
+    for (qsizetype other = 0; other < idiom.size(); ++other) {
+        if (other != at && idiom.at(other) == idiom.at(at))
+            places.append(other);
+    }
+    for (const QStringList &word : words) {
+        for (const qsizetype place : places) {
+            if (word.at(place) != word.at(at))
+                return {at};
         }
     }
-    if (best == 0 || leaders > 1)
-        return std::nullopt;
-    return chosen;
+    return places;
 }
 
-// The reading at each place where the voices differ decides by evidence, the weaker evidence
-// only where the stronger has no leader; returns false when a place stayed undecided (the first
-// voice's syllable is kept there).
-bool settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words,
-                       const QString &firstSyllable, const ReadingDecision::Evidence &evidence,
-                       QStringList &out)
+int votesAt(const QList<uint> &idiom, const QList<qsizetype> &places, const QString &syllable,
+            const WordEvidence &evidence)
 {
-    bool settled = true;
+    int votes = 0;
+    for (const qsizetype place : places)
+        votes += evidence.votesFor(idiom, place, syllable);
+    return votes;
+}
+
+// The one option with most votes at the places, or nothing when none leads. The idiom list's
+// ordering syllable breaks a tie, silence included, but never outvotes a word: on the idioms
+// where the word sources disagree it is right only about half the time.
+std::optional<QString> leader(const QList<uint> &idiom, const QList<qsizetype> &places,
+                              const QStringList &options, const QString &firstSyllable,
+                              const WordEvidence &evidence)
+{
+    int best = 0;
+    QStringList leaders;
+    for (const QString &option : options) {
+        const int votes = votesAt(idiom, places, option, evidence);
+        if (votes > best || leaders.isEmpty())
+            leaders = {option};
+        else if (votes == best)
+            leaders.append(option);
+        best = std::max(best, votes);
+    }
+    if (leaders.size() > 1 && places.contains(0) && leaders.contains(firstSyllable))
+        return firstSyllable;
+    if (best == 0 || leaders.size() > 1)
+        return std::nullopt;
+    return leaders.first();
+}
+
+// How a place where the voices differ was settled; the weakest means used counts for the idiom.
+enum class Settled { ByPairs, ByUsualReading, Not };
+
+// The reading at each place where the voices differ decides by evidence, the weaker evidence
+// only where the stronger has no leader; a place that stays undecided keeps the first voice's
+// syllable.
+Settled settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words,
+                          const QString &firstSyllable, const ReadingDecision::Evidence &evidence,
+                          QStringList &out)
+{
+    Settled settled = Settled::ByPairs;
     for (qsizetype at = 0; at < idiom.size(); ++at) {
         QStringList options;
         for (const QStringList &word : words) {
@@ -58,10 +90,18 @@ bool settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words
         }
         if (options.size() < 2)
             continue;
-        std::optional<QString> chosen = leader(idiom, at, options, firstSyllable, evidence.words);
+        const QList<qsizetype> places = placesOf(idiom, at, words);
+        std::optional<QString> chosen =
+            leader(idiom, places, options, firstSyllable, evidence.words);
         if (!chosen && evidence.longerWords)
-            chosen = leader(idiom, at, options, firstSyllable, *evidence.longerWords);
-        settled = settled && chosen.has_value();
+            chosen = leader(idiom, places, options, firstSyllable, *evidence.longerWords);
+        if (!chosen && evidence.usualReadings) {
+            chosen = evidence.usualReadings->of(idiom.at(at), options);
+            if (chosen)
+                settled = std::max(settled, Settled::ByUsualReading);
+        }
+        if (!chosen)
+            settled = Settled::Not;
         out[at] = chosen.value_or(words.first().at(at));
     }
     return settled;
@@ -70,14 +110,24 @@ bool settleDifferences(const QList<uint> &idiom, const QList<QStringList> &words
 // A lone voice is kept unless another reading of a character has at least twice its evidence.
 bool reviseLoneVoice(const QList<uint> &idiom, const WordEvidence &evidence, QStringList &out)
 {
+    const QStringList voice = out;
     bool revised = false;
     for (qsizetype at = 0; at < idiom.size(); ++at) {
-        const int own = std::max(1, evidence.votesFor(idiom, at, out.at(at)));
+        const QList<qsizetype> places = placesOf(idiom, at, {voice});
+        const int own = std::max(1, votesAt(idiom, places, voice.at(at), evidence));
+        QStringList others;
+        for (const qsizetype place : places) {
+            for (const QString &other : evidence.readingsAt(idiom, place)) {
+                if (other != voice.at(at) && !others.contains(other))
+                    others.append(other);
+            }
+        }
+        others.sort();
         QString leader;
         int best = 0;
         bool tied = false;
-        for (const QString &other : evidence.readingsAt(idiom, at)) {
-            const int votes = other == out.at(at) ? 0 : evidence.votesFor(idiom, at, other);
+        for (const QString &other : std::as_const(others)) {
+            const int votes = votesAt(idiom, places, other, evidence);
             tied = votes == best || (votes < best && tied);
             if (votes > best)
                 leader = other;
@@ -165,6 +215,36 @@ QStringList WordEvidence::readingsAt(const QList<uint> &word, qsizetype at) cons
     return readings;
 }
 
+void UsualReadings::add(const QString &idiom, const QStringList &syllables)
+{
+    const QList<uint> characters = idiom.toUcs4();
+    if (characters.size() != syllables.size())
+        return;
+    for (qsizetype at = 0; at < characters.size(); ++at)
+        ++m_uses[characters.at(at)][syllables.at(at)];
+}
+
+std::optional<QString> UsualReadings::of(uint character, const QStringList &options) const
+{
+    const auto uses = m_uses.constFind(character);
+    if (uses == m_uses.cend())
+        return std::nullopt;
+    int total = 0;
+    int best = 0;
+    QString usual;
+    for (const QString &option : options) {
+        const int count = uses->value(option);
+        total += count;
+        if (count > best) {
+            best = count;
+            usual = option;
+        }
+    }
+    if (total < MinimumUses || best * 100 < MinimumPercent * total)
+        return std::nullopt;
+    return usual;
+}
+
 ReadingDecision::Decision ReadingDecision::decide(const QString &idiom, const Voices &voices,
                                                   const Evidence &evidence)
 {
@@ -191,9 +271,15 @@ ReadingDecision::Decision ReadingDecision::decide(const QString &idiom, const Vo
         const bool revised = reviseLoneVoice(characters, evidence.words, decided);
         return {decided, revised ? Rule::OneSourceEvidence : Rule::OneSource};
     }
-    const bool settled =
-        settleDifferences(characters, words, voices.firstSyllable, evidence, decided);
-    return {decided, settled ? Rule::Evidence : Rule::Disputed};
+    switch (settleDifferences(characters, words, voices.firstSyllable, evidence, decided)) {
+    case Settled::ByPairs:
+        return {decided, Rule::Evidence};
+    case Settled::ByUsualReading:
+        return {decided, Rule::UsualReading};
+    case Settled::Not:
+        break;
+    }
+    return {decided, Rule::Disputed};
 }
 
 QStringList ReadingDecision::citationTones(const QString &idiom, QStringList syllables)
@@ -208,6 +294,32 @@ QStringList ReadingDecision::citationTones(const QString &idiom, QStringList syl
             syllable = QStringLiteral("yī");
         else if (characters.at(at) == U'不' && (syllable == u"bú" || syllable == u"bu"))
             syllable = QStringLiteral("bù");
+    }
+    return syllables;
+}
+
+QStringList ReadingDecision::erAsWordsReadIt(const QString &idiom, QStringList syllables,
+                                             const ErWords &words)
+{
+    const QList<uint> characters = idiom.toUcs4();
+    if (characters.size() != syllables.size())
+        return syllables;
+    for (qsizetype at = 1; at < characters.size(); ++at) {
+        if (characters.at(at) != U'儿')
+            continue;
+        QString ending = characterText(U'儿');
+        std::optional<bool> unstressed;
+        bool agreed = true;
+        for (qsizetype from = at - 1; from >= 0 && agreed; --from) {
+            ending.prepend(characterText(characters.at(from)));
+            const auto word = words.constFind(ending);
+            if (word == words.cend())
+                continue;
+            agreed = !unstressed || *unstressed == *word;
+            unstressed = *word;
+        }
+        if (agreed && unstressed)
+            syllables[at] = *unstressed ? QStringLiteral("r") : QStringLiteral("ér");
     }
     return syllables;
 }
@@ -290,6 +402,8 @@ QString ReadingDecision::nameOf(Rule rule)
         return QStringLiteral("one source");
     case Rule::OneSourceEvidence:
         return QStringLiteral("one source mended by evidence");
+    case Rule::UsualReading:
+        return QStringLiteral("a character's usual reading in idioms");
     case Rule::Disputed:
         return QStringLiteral("disputed");
     case Rule::None:

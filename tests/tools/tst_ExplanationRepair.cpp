@@ -125,19 +125,74 @@ private Q_SLOTS:
         QCOMPARE(ExplanationRepair::withFullWidthBetweenHan(text), repaired);
     }
 
+    void referencesAreLookedUpUnderOtherForms()
+    {
+        const auto simplified = [](const QString &text) {
+            return QString(text).replace(u'纔', u'才');
+        };
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("吐哺握髪"), simplified),
+                 (QStringList{QStringLiteral("吐哺握髪"), QStringLiteral("吐哺握发")}));
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("一波纔动万波随"), simplified),
+                 (QStringList{QStringLiteral("一波纔动万波随"), QStringLiteral("一波才动万波随")}));
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("顺风行船。"), simplified),
+                 (QStringList{QStringLiteral("顺风行船。"), QStringLiteral("顺风行船")}));
+        QCOMPARE(ExplanationRepair::referenceForms(QStringLiteral("一心一意"), simplified),
+                 QStringList{QStringLiteral("一心一意")});
+        // A chain through a traditional form reaches the explanation of the simplified word.
+        const QHash<QString, QString> source{
+            {QStringLiteral("吐哺握发"), QStringLiteral("比喻礼贤下士。")}};
+        const auto lookup = [&](const QString &word) -> std::optional<QString> {
+            for (const QString &form : ExplanationRepair::referenceForms(word, simplified)) {
+                if (source.contains(form))
+                    return source.value(form);
+            }
+            return std::nullopt;
+        };
+        bool unresolved = true;
+        QCOMPARE(ExplanationRepair::followed(QStringLiteral("吐哺捉发"),
+                                             QStringLiteral("见“吐哺握髪”。"), lookup, unresolved),
+                 QStringLiteral("见“吐哺握髪”。\n比喻礼贤下士。"));
+        QVERIFY(!unresolved);
+    }
+
+    void garbledPiecesAreTakenOutAndListed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("repaired");
+        QTest::addColumn<QStringList>("removed");
+        QTest::newRow("a hex remnant") << "两端的涅fd21！本辰。"
+                                       << "两端的涅本辰。" << QStringList{"fd21！"};
+        QTest::newRow("a hex remnant and the bytes out of step after it")
+            << "两端的涅fd21！本辰纭＜《维摩诘经》"
+            << "两端的涅《维摩诘经》" << QStringList{"fd21！本辰纭＜"};
+        QTest::newRow("a hex remnant before >") << "鸡置前，c07d＞票"
+                                                << "鸡置前，票" << QStringList{"c07d＞"};
+        QTest::newRow("private-use characters") << QString::fromUtf16(u"玉\uE001\uE002吻") << "玉吻"
+                                                << QStringList{QString::fromUtf16(u"\uE001\uE002")};
+        QTest::newRow("a run of odd blocks with ideographs between")
+            << "语出《汉┦椤ぱ钽⒋》古与今"
+            << "语出《汉》古与今" << QStringList{"┦椤ぱ钽⒋"};
+        QTest::newRow("two runs four ideographs apart")
+            << "甲⒉妗⒏辍⒚乙丙丁戊㈥己"
+            << "甲乙丙丁戊己" << QStringList{"⒉妗⒏辍⒚", "㈥"};
+        QTest::newRow("a Roman numeral") << "玉吻龛ⅲ大放厥词"
+                                         << "玉吻龛大放厥词" << QStringList{"ⅲ"};
+        QTest::newRow("circled numbers of senses stay")
+            << "①形容多而分散。②形容少许"
+            << "①形容多而分散。②形容少许" << QStringList{};
+        QTest::newRow("hex-like Latin not glued to a character stays")
+            << "苏联1943年作 cafe！"
+            << "苏联1943年作 cafe！" << QStringList{};
+    }
+
     void garbledPiecesAreTakenOutAndListed()
     {
-        QStringList removed;
-        QCOMPARE(ExplanationRepair::withoutGarble(QStringLiteral("两端的涅fd21！本辰"), removed),
-                 QStringLiteral("两端的涅本辰"));
-        QCOMPARE(ExplanationRepair::withoutGarble(QString::fromUtf16(u"玉\uE001\uE002吻"), removed),
-                 QStringLiteral("玉吻"));
-        QCOMPARE(removed,
-                 (QStringList{QStringLiteral("fd21！"), QString::fromUtf16(u"\uE001\uE002")}));
-        // Hex-like Latin that is not glued to a character with "！" stays.
-        const QString plain = QStringLiteral("苏联1943年作 cafe！");
-        QCOMPARE(ExplanationRepair::withoutGarble(plain, removed), plain);
-        QCOMPARE(removed.size(), 2);
+        QFETCH(QString, text);
+        QFETCH(QString, repaired);
+        QFETCH(QStringList, removed);
+        QStringList pieces;
+        QCOMPARE(ExplanationRepair::withoutGarble(text, pieces), repaired);
+        QCOMPARE(pieces, removed);
     }
 
     void englishLinesLoseTheBlankBeforeSemicolons()

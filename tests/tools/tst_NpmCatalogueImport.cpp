@@ -180,9 +180,13 @@ private Q_SLOTS:
     {
         const qcat::BundledCatalogue::Result result = importFixtures().bundled;
         QCOMPARE(result.catalogue.idioms.size(), 12);
-        QCOMPARE(result.withChineseExplanation, 6);
+        QCOMPARE(result.withChineseExplanation, 7);
+        // 难兄难弟 refers to itself in the source; its variant 难兄難弟 has the explanation.
+        QCOMPARE(result.selfReferencesFromVariant, 1);
         QCOMPARE(result.withEnglish, 9);
-        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Cedict)), 9);
+        // 难兄难弟 is a row of the reviewed corrections.
+        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Correction)), 1);
+        QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Cedict)), 8);
         QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::OneSource)), 2);
         QCOMPARE(result.pinyinByCharacter, 1);
         QCOMPARE(result.leftOut, QStringList(QStringLiteral("问鼎中原 (鼎)")));
@@ -250,10 +254,10 @@ private Q_SLOTS:
         QTest::newRow("blank explanation: English alone")
             << "欲盖弥彰"
             << "the more you hide it, the more it shows";
-        QTest::newRow("merged duplicates: definitions of both, each once")
+        QTest::newRow("merged duplicates, a reference to itself given its variant's explanation")
             << "难兄难弟"
-            << "lit. hard to tell the brothers apart; fig. one is as bad as the other; "
-               "brothers in hardship";
+            << "兄弟都好，难分高下。\nlit. hard to tell the brothers apart; fig. one is as bad as "
+               "the other; brothers in hardship";
         QTest::newRow("only in the list: Chinese alone") << "不速之客"
                                                          << "指没有邀请而自己来的客人。";
         QTest::newRow("neither: null") << "百不为多，一不为少"
@@ -308,7 +312,7 @@ private Q_SLOTS:
         const auto fromFolders = NpmCatalogueImport::run(packageFolders);
         QCOMPARE(idiomsInOrder(fromTarballs.bundled.catalogue),
                  idiomsInOrder(fromFolders.bundled.catalogue));
-        QCOMPARE(fromTarballs.bundled.withChineseExplanation, 6);
+        QCOMPARE(fromTarballs.bundled.withChineseExplanation, 7);
         QCOMPARE(
             fromTarballs.bundled.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::OneSource)),
             2);

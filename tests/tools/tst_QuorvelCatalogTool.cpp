@@ -179,16 +179,21 @@ private Q_SLOTS:
             npmSources() + QStringList{"--pinyin-phrases", fixture(QStringLiteral("npm/pinyin")),
                                        "--disputes", disputes, "--out", dir.path()});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains(QStringLiteral("CC-CEDICT 9, agreeing sources 1, evidence where "
-                                                 "they disagree 0, one source 0, one source "
-                                                 "mended by evidence 0, disputed 1,")),
-                 qPrintable(run.out));
+        // 难兄难弟 has a reviewed row in the corrections table, as CC-CEDICT's first entry reads
+        // it.
+        QVERIFY2(
+            run.out.contains(QStringLiteral("corrections table 1, CC-CEDICT 8, agreeing "
+                                            "sources 1, evidence where "
+                                            "they disagree 0, one source 0, one source "
+                                            "mended by evidence 0, a character's usual reading in "
+                                            "idioms 0, disputed 1,")),
+            qPrintable(run.out));
         QCOMPARE(QString::fromUtf8(bytesOf(disputes)),
                  QStringLiteral("# idiom\treading kept\tcandidates\n"
                                 "不速之客\tbù sù zhī kè\tbù sù zhī kè | bù sù zhī qiè\n"));
         const KeyedDatabase db(TestCatalogue::dataFilePath(dir.path()),
                                TestCatalogue::readPassword(dir.path()).toLatin1());
-        // CC-CEDICT's reading stands against both.
+        // The reviewed reading, also CC-CEDICT's first, stands against both word sources.
         QCOMPARE(
             db.rows("SELECT r.Reading FROM Item i JOIN ItemReading r ON r.ItemID = i.ItemID "
                     "WHERE ItemName IN ('难兄难弟', '一言为定') ORDER BY i.ItemID"),
@@ -202,10 +207,11 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         QVERIFY2(run.out.contains(QStringLiteral(
-                     "12 categories, 12 idioms; 6 with a Chinese explanation, 9 with an English "
-                     "line; readings decided by the corrections table 0, CC-CEDICT 9, agreeing "
+                     "12 categories, 12 idioms; 7 with a Chinese explanation, 9 with an English "
+                     "line; readings decided by the corrections table 1, CC-CEDICT 8, agreeing "
                      "sources 0, evidence where they disagree 0, one source 2, one source mended "
-                     "by evidence 0, disputed 0, character by character 1;")),
+                     "by evidence 0, a character's usual reading in idioms 0, disputed 0, "
+                     "character by character 1;")),
                  qPrintable(run.out));
         QVERIFY2(
             run.out.contains(QStringLiteral("; left out, no source reads them: 1 (问鼎中原 (鼎))")),

@@ -34,7 +34,31 @@ WordEvidence smallEvidence()
     evidence.add(QStringLiteral("中人"), syllables("zhōng rén"), false);
     evidence.add(QStringLiteral("被发"), syllables("pī fà"), false);
     evidence.add(QStringLiteral("被发"), syllables("pī fà"), false);
+    // A spoken word whose neutral second syllable took the full tone: it reads one 吵 two ways.
+    evidence.add(QStringLiteral("吵吵"), syllables("chāo chǎo"), false);
+    evidence.add(QStringLiteral("吵吵"), syllables("chāo chǎo"), false);
+    // 朝 cháo beside 臣 three times, zhāo after 一 once (一朝一夕): in 一朝天子一朝臣 the second
+    // 朝 alone leans to cháo 3 to 1, the first to zhāo 1 to 0, the two together to cháo 3 to 2.
+    for (int i = 0; i < 3; ++i)
+        evidence.add(QStringLiteral("朝臣"), syllables("cháo chén"), false);
+    evidence.add(QStringLiteral("一朝"), syllables("yī zhāo"), false);
     return evidence;
+}
+
+// Characters' readings in idioms whose reading is settled: 还 huán four times and hái once (a
+// strong majority), 和 hé three times and hè twice (too weak), 奔 bēn once (too few uses).
+qcat::UsualReadings smallUsualReadings()
+{
+    qcat::UsualReadings usual;
+    for (int i = 0; i < 4; ++i)
+        usual.add(QStringLiteral("还乡"), syllables("huán xiāng"));
+    usual.add(QStringLiteral("还是"), syllables("hái shì"));
+    for (int i = 0; i < 3; ++i)
+        usual.add(QStringLiteral("唱和"), syllables("chàng hé"));
+    for (int i = 0; i < 2; ++i)
+        usual.add(QStringLiteral("和平"), syllables("hè píng"));
+    usual.add(QStringLiteral("奔走"), syllables("bēn zǒu"));
+    return usual;
 }
 
 } // namespace
@@ -92,6 +116,26 @@ private Q_SLOTS:
             << "相鼠有皮" << none << none << syllables("xiāng shǔ yǒu pí")
             << syllables("xiàng shǔ yǒu pí") << "xiàng"
             << "xiàng shǔ yǒu pí" << Rule::Evidence;
+        QTest::newRow("the first syllable does not outvote a word")
+            << "中人之姿" << none << none << syllables("zhōng rén zhī zī")
+            << syllables("zhòng rén zhī zī") << "zhōng"
+            << "zhòng rén zhī zī" << Rule::Evidence;
+        QTest::newRow("no pair: a strong usual reading in idioms")
+            << "乍暖还寒" << none << none << syllables("zhà nuǎn hái hán")
+            << syllables("zhà nuǎn huán hán") << ""
+            << "zhà nuǎn huán hán" << Rule::UsualReading;
+        QTest::newRow("no pair: a usual reading under four in five is no majority")
+            << "彼唱此和" << none << none << syllables("bǐ chàng cǐ hè")
+            << syllables("bǐ chàng cǐ hé") << ""
+            << "bǐ chàng cǐ hè" << Rule::Disputed;
+        QTest::newRow("no pair: a single use is no usual reading")
+            << "各奔前程" << none << none << syllables("gè bèn qián chéng")
+            << syllables("gè bēn qián chéng") << ""
+            << "gè bèn qián chéng" << Rule::Disputed;
+        QTest::newRow("the usual reading never overrides agreement")
+            << "还我河山" << none << none << syllables("hái wǒ hé shān")
+            << syllables("hái wǒ hé shān") << ""
+            << "hái wǒ hé shān" << Rule::Agreement;
         QTest::newRow("one source alone")
             << "如虎添翼" << none << none << syllables("rú hǔ tiān yì") << none << ""
             << "rú hǔ tiān yì" << Rule::OneSource;
@@ -101,6 +145,17 @@ private Q_SLOTS:
         QTest::newRow("one source kept where evidence is less than twice its own")
             << "朝廷之上" << none << none << syllables("zhāo tíng zhī shàng") << none << ""
             << "zhāo tíng zhī shàng" << Rule::OneSource;
+        QTest::newRow("a doubled character mended only by the evidence of both places")
+            << "吵吵嚷嚷" << none << none << syllables("chǎo chǎo rǎng rǎng") << none << ""
+            << "chǎo chǎo rǎng rǎng" << Rule::OneSource;
+        QTest::newRow("a repeated character settled once for all its places")
+            << "一朝天子一朝臣" << none << none << syllables("yī zhāo tiān zǐ yī zhāo chén")
+            << syllables("yī cháo tiān zǐ yī cháo chén") << ""
+            << "yī cháo tiān zǐ yī cháo chén" << Rule::Evidence;
+        QTest::newRow("a character a voice reads two ways is settled place by place")
+            << "一朝天子一朝臣" << none << none << syllables("yī zhāo tiān zǐ yī zhāo chén")
+            << syllables("yī zhāo tiān zǐ yī cháo chén") << ""
+            << "yī zhāo tiān zǐ yī cháo chén" << Rule::Evidence;
         QTest::newRow("a reading of the wrong length is no voice")
             << "高山流水" << none << none << syllables("gāo shān liú")
             << syllables("gāo shān liú shuǐ") << ""
@@ -133,8 +188,9 @@ private Q_SLOTS:
         const WordEvidence words = smallEvidence();
         WordEvidence longerWords;
         longerWords.add(QStringLiteral("省心"), syllables("shěng xīn"), false);
+        const qcat::UsualReadings usual = smallUsualReadings();
         const ReadingDecision::Decision decision =
-            ReadingDecision::decide(idiom, voices, {words, &longerWords});
+            ReadingDecision::decide(idiom, voices, {words, &longerWords, &usual});
         QCOMPARE(decision.rule, rule);
         QCOMPARE(decision.syllables.join(QLatin1Char(' ')), reading);
     }
@@ -220,6 +276,40 @@ private Q_SLOTS:
         };
         QCOMPARE(ReadingDecision::fullTones(idiom, syllables(qPrintable(read)), characterReading),
                  syllables(qPrintable(cited)));
+    }
+
+    void erReadAsTheWordsEndingInItReadIt_data()
+    {
+        QTest::addColumn<QString>("idiom");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unstressed in a word") << "破玩意儿"
+                                              << "pò wán yì ér"
+                                              << "pò wán yìr";
+        QTest::newRow("stressed in a word") << "向火乞儿"
+                                            << "xiàng huǒ qǐ er"
+                                            << "xiàng huǒ qǐ ér";
+        QTest::newRow("words ending there disagree") << "倒绷小孩儿"
+                                                     << "dǎo bēng xiǎo hái ér"
+                                                     << "dǎo bēng xiǎo hái ér";
+        QTest::newRow("no word ends there") << "生儿育女"
+                                            << "shēng ér yù nǚ"
+                                            << "shēng ér yù nǚ";
+        QTest::newRow("the first character") << "儿女情长"
+                                             << "ér nǚ qíng cháng"
+                                             << "ér nǚ qíng cháng";
+    }
+
+    void erReadAsTheWordsEndingInItReadIt()
+    {
+        QFETCH(QString, idiom);
+        QFETCH(QString, read);
+        QFETCH(QString, shown);
+        const ReadingDecision::ErWords words{
+            {"玩意儿", true}, {"乞儿", false}, {"孩儿", false}, {"小孩儿", true}, {"儿女", false}};
+        const QStringList decided =
+            ReadingDecision::erAsWordsReadIt(idiom, syllables(qPrintable(read)), words);
+        QCOMPARE(ReadingDecision::readingText(idiom, decided), shown);
     }
 
     void evidenceCountsPairsInBothPlaces()
