@@ -87,8 +87,8 @@ private Q_SLOTS:
         m_dir = nullptr;
     }
 
-    // The item follows 朗读 without a separator of its own, says what it will do and is there
-    // only with an idiom shown.
+    // The item follows 朗读 without a separator of its own (成语接龙 comes after it), says what it
+    // will do and is there only with an idiom shown.
     void ctrlDAddsAndTakesOut()
     {
         auto window = startActiveWindow();
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QStringList captions;
         for (QAction *action : window->RichView->PopupMenuRC()->actions())
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(captions, QStringList({"全选", "复制", "-", "朗读", "加入生词本"}));
+        QCOMPARE(captions.mid(0, 5), QStringList({"全选", "复制", "-", "朗读", "加入生词本"}));
 
         window->RichView->Clear();
         QCOMPARE(menuText(*window), QStringLiteral("(disabled)"));
