@@ -63,6 +63,11 @@ void TChainCommand::OpenChain()
     if (!m_form) {
         m_form = new TChainForm(m_images);
         m_form->setAttribute(Qt::WA_DeleteOnClose);
+        // Over the main window, as the other windows of the program open, not at the screen's
+        // corner where a window without a parent would go.
+        QRect placed = m_form->frameGeometry();
+        placed.moveCenter(m_window->frameGeometry().center());
+        m_form->move(placed.topLeft());
     }
     if (!m_name.isEmpty())
         m_form->StartChain(m_name);
