@@ -29,12 +29,19 @@ QString fromUcs4(char32_t c)
 
 TIdiomChain::TIdiomChain(qdb::Connection *connection) : m_connection(connection) {}
 
-// Prefix LIKEs: the form that both engines answer from the indexes (SQLite's LIKE optimization
-// on the NOCASE columns; on the server, the folded LIKE on the folded index). A read character is
-// a letter or a digit and a syllable is letters, so neither holds a wildcard.
+// A character without case is found by the index on the first character, which holds its
+// idioms in pinyin order, so that the first packet of a common character's thousands of idioms
+// comes without sorting them all (a catalogue made without that index reads the same rows,
+// sorted). An ASCII letter keeps the prefix LIKE, which ignores its case as names compare. A read
+// character is a letter or a digit, so neither form holds a wildcard.
 QString TIdiomChain::CharacterCondition(char32_t character)
 {
-    return QStringLiteral("ItemName LIKE ") + literal(fromUcs4(character) + QLatin1Char('%'));
+    const QString text = fromUcs4(character);
+    const bool asciiLetter =
+        (character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z');
+    if (asciiLetter)
+        return QStringLiteral("ItemName LIKE ") + literal(text + QLatin1Char('%'));
+    return QStringLiteral("substr(ItemName, 1, 1) = ") + literal(text);
 }
 
 QString TIdiomChain::SyllableCondition(const QString &letters)
@@ -96,7 +103,7 @@ QList<ChainCandidate> TIdiomChain::Candidates(const ChainIdiom &previous)
     return GroupCandidates(previous, found);
 }
 
-// Each statement is one prefix range of an index in that index's order, so that a packet is
+// Each statement is one range of an index in that index's order, so that a packet is
 // read without sorting the whole group first: the syllable alone ("yi") sorts before every key
 // that begins with it ("yi ..."), and an OR of the two would be a union that the engines sort.
 std::unique_ptr<TChainStep> TIdiomChain::Step(const ChainIdiom &previous, int packetRecords)

@@ -33,6 +33,7 @@ CREATE INDEX "Item_ItemPY" ON "Item" (lower("ItemPY" COLLATE "C"), "ItemID");
 CREATE INDEX "Item_ItemName" ON "Item" (lower("ItemName" COLLATE "C"));
 CREATE INDEX "Item_TypeID" ON "Item" ("TypeID", lower("ItemPY" COLLATE "C"), "ItemID");
 CREATE INDEX "Item_UserDefine" ON "Item" ("UserDefine", lower("ItemPY" COLLATE "C"), "ItemID");
+CREATE INDEX "Item_FirstCharacter" ON "Item" (substr("ItemName", 1, 1), lower("ItemPY" COLLATE "C"), "ItemID");
 
 CREATE TABLE "NextID" (
     "ID" INTEGER NOT NULL

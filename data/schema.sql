@@ -23,6 +23,9 @@ CREATE INDEX Item_ItemPY ON Item (ItemPY);
 CREATE INDEX Item_ItemName ON Item (ItemName);
 CREATE INDEX Item_TypeID ON Item (TypeID, ItemPY);
 CREATE INDEX Item_UserDefine ON Item (UserDefine, ItemPY);
+-- The idioms that begin with one character, in pinyin order: the idiom chain reads the first
+-- packet of a common character's idioms from here without sorting all of them first.
+CREATE INDEX Item_FirstCharacter ON Item (substr(ItemName, 1, 1), ItemPY, ItemID);
 
 CREATE TABLE NextID (
     ID INTEGER NOT NULL

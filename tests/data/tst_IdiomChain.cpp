@@ -238,9 +238,14 @@ private Q_SLOTS:
                     plan << QString::fromUtf8(row.last());
                 });
             const QString text = plan.join(QLatin1Char('\n'));
-            static const QRegularExpression ranged(QStringLiteral(
-                "USING (COVERING )?INDEX Item_(ItemName|ItemPY) \\((ItemName|ItemPY)>\\? AND"));
+            static const QRegularExpression ranged(
+                QStringLiteral("USING (COVERING )?INDEX (Item_ItemPY \\(ItemPY>\\? AND|"
+                               "Item_FirstCharacter \\(<expr>=\\?\\))"));
             QVERIFY2(ranged.match(text).hasMatch(), qPrintable(text));
+            // The idioms of a character come in pinyin order from their index: a common
+            // character's first packet needs no sort of all of them.
+            if (condition.startsWith(QStringLiteral("substr")))
+                QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
         }
     }
 };
