@@ -20,6 +20,15 @@ QString literal(const QString &text)
     return TParameters::QuotedLiteral(text);
 }
 
+// The order of one character's idioms, the character first, though it is the same for all.
+const QString FirstCharacterOrder =
+    QStringLiteral(" order by substr(ItemName, 1, 1), ItemPY, ItemID");
+
+bool isAsciiLetter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
 QString fromUcs4(char32_t c)
 {
     return QString::fromUcs4(&c, 1);
@@ -32,16 +41,24 @@ TIdiomChain::TIdiomChain(qdb::Connection *connection) : m_connection(connection)
 // A character without case is found by the index on the first character, which holds its
 // idioms in pinyin order, so that the first packet of a common character's thousands of idioms
 // comes without sorting them all (a catalogue made without that index reads the same rows,
-// sorted). An ASCII letter keeps the prefix LIKE, which ignores its case as names compare. A read
-// character is a letter or a digit, so neither form holds a wildcard.
+// sorted). The range and the order that the character leads are what only that index serves:
+// with "= '一'" the server's planner drops the fixed character from the order and may walk the
+// whole pinyin index instead, taking the character's idioms to be spread evenly through it
+// (at 500,000 idioms, 418,000 rows passed over before the first idiom of 一). An ASCII letter
+// keeps the prefix LIKE, which ignores its case as names compare. A read character is a letter
+// or a digit, so neither form holds a wildcard.
 QString TIdiomChain::CharacterCondition(char32_t character)
 {
     const QString text = fromUcs4(character);
-    const bool asciiLetter =
-        (character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z');
-    if (asciiLetter)
+    if (isAsciiLetter(character))
         return QStringLiteral("ItemName LIKE ") + literal(text + QLatin1Char('%'));
-    return QStringLiteral("substr(ItemName, 1, 1) = ") + literal(text);
+    return QStringLiteral("substr(ItemName, 1, 1) BETWEEN ") + literal(text) +
+           QStringLiteral(" AND ") + literal(text);
+}
+
+QString TIdiomChain::CharacterOrder(char32_t character)
+{
+    return isAsciiLetter(character) ? PinyinOrder : FirstCharacterOrder;
 }
 
 QString TIdiomChain::SyllableCondition(const QString &letters)
@@ -67,18 +84,19 @@ bool TIdiomChain::KeepsReadings()
     return true;
 }
 
-QString TIdiomChain::Statement(const QString &condition)
+QString TIdiomChain::Statement(const QString &condition, const QString &order)
 {
-    return (KeepsReadings() ? WithReading : WithoutReading) + condition + PinyinOrder;
+    return (KeepsReadings() ? WithReading : WithoutReading) + condition + order;
 }
 
-QList<ChainIdiom> TIdiomChain::Select(const QString &condition)
+QList<ChainIdiom> TIdiomChain::Select(const QString &condition, const QString &order)
 {
     QList<ChainIdiom> idioms;
-    m_connection->ForEachRow(Statement(condition), [&idioms](const QList<QByteArrayView> &row) {
-        idioms.append({row.at(0).toInt(), QString::fromUtf8(row.at(1)),
-                       QString::fromUtf8(row.at(2)), QString::fromUtf8(row.at(3))});
-    });
+    m_connection->ForEachRow(
+        Statement(condition, order), [&idioms](const QList<QByteArrayView> &row) {
+            idioms.append({row.at(0).toInt(), QString::fromUtf8(row.at(1)),
+                           QString::fromUtf8(row.at(2)), QString::fromUtf8(row.at(3))});
+        });
     return idioms;
 }
 
@@ -86,7 +104,8 @@ std::optional<ChainIdiom> TIdiomChain::FindIdiom(const QString &name)
 {
     if (name.isEmpty())
         return std::nullopt;
-    const QList<ChainIdiom> found = Select(QStringLiteral("ItemName = ") + literal(name));
+    const QList<ChainIdiom> found =
+        Select(QStringLiteral("ItemName = ") + literal(name), PinyinOrder);
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -97,9 +116,9 @@ QList<ChainCandidate> TIdiomChain::Candidates(const ChainIdiom &previous)
     QList<ChainIdiom> found;
     const char32_t last = ChainRules::LastCharacter(previous.name);
     if (last != 0)
-        found = Select(CharacterCondition(last));
+        found = Select(CharacterCondition(last), CharacterOrder(last));
     if (const QString condition = SyllableOnlyCondition(previous); !condition.isEmpty())
-        found += Select(condition);
+        found += Select(condition, PinyinOrder);
     return GroupCandidates(previous, found);
 }
 
@@ -110,14 +129,15 @@ std::unique_ptr<TChainStep> TIdiomChain::Step(const ChainIdiom &previous, int pa
 {
     QStringList character;
     if (const char32_t last = ChainRules::LastCharacter(previous.name); last != 0)
-        character << Statement(CharacterCondition(last));
+        character << Statement(CharacterCondition(last), CharacterOrder(last));
     QStringList syllable;
     const ChainSyllable end = ChainRules::LastSyllable(previous);
     if (!end.letters.isEmpty()) {
         const QString key = end.letters.toLower();
         const QString notCharacter = NotCharacterCondition(previous);
         for (const QString &pattern : {key, QString(key + QStringLiteral(" %"))})
-            syllable << Statement(QStringLiteral("ItemPY LIKE ") + literal(pattern) + notCharacter);
+            syllable << Statement(QStringLiteral("ItemPY LIKE ") + literal(pattern) + notCharacter,
+                                  PinyinOrder);
     }
     return std::make_unique<TChainStep>(m_connection, previous, character, syllable, packetRecords);
 }

@@ -39,13 +39,14 @@ public:
 
     // The statements of one step's two look-ups, as written (for checking their plans).
     [[nodiscard]] static QString CharacterCondition(char32_t character);
+    [[nodiscard]] static QString CharacterOrder(char32_t character);
     [[nodiscard]] static QString SyllableCondition(const QString &letters);
 
 private:
-    [[nodiscard]] QString Statement(const QString &condition);
+    [[nodiscard]] QString Statement(const QString &condition, const QString &order);
     [[nodiscard]] static QString SyllableOnlyCondition(const ChainIdiom &previous);
     [[nodiscard]] static QString NotCharacterCondition(const ChainIdiom &previous);
-    [[nodiscard]] QList<ChainIdiom> Select(const QString &condition);
+    [[nodiscard]] QList<ChainIdiom> Select(const QString &condition, const QString &order);
     [[nodiscard]] bool KeepsReadings();
 
     qdb::Connection *m_connection = nullptr;

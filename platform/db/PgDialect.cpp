@@ -234,8 +234,8 @@ private:
         } else if (isWord(token, QLatin1StringView("LIMIT")) ||
                    isWord(token, QLatin1StringView("OFFSET"))) {
             endOrderBy();
-        } else if (isSymbol(token, QLatin1StringView(")"))) {
-            m_inOrderBy = false;
+        } else if (isSymbol(token, QLatin1StringView(")")) && m_depth < m_orderDepth) {
+            m_inOrderBy = false; // the subquery that held the ORDER BY closes
         }
         if (token.kind != Token::Space)
             m_lastWordWasOrder = isWord(token, QLatin1StringView("ORDER"));
@@ -271,9 +271,11 @@ private:
         return foldOrderTerm(word);
     }
 
+    // A case-blind column sorts folded, as the file's NOCASE column does; inside a function's
+    // arguments it stays as it is, since what the function gives has no case-blind order there.
     bool foldOrderTerm(const Token &word)
     {
-        if (!m_inOrderBy || !isCaseBlind(word.text))
+        if (!m_inOrderBy || m_depth != m_orderDepth || !isCaseBlind(word.text))
             return false;
         m_out += folded(nameOf(word.text));
         return true;

@@ -227,20 +227,22 @@ private Q_SLOTS:
     {
         if (ServiceCatalogue::onServer())
             QSKIP("the server's plans are checked by the benchmark on a catalogue of its size");
-        for (const QString &condition :
-             {TIdiomChain::CharacterCondition(U'意'), TIdiomChain::SyllableCondition("yi")}) {
+        const QList<std::pair<QString, QString>> lookUps = {
+            {TIdiomChain::CharacterCondition(U'意'), TIdiomChain::CharacterOrder(U'意')},
+            {TIdiomChain::SyllableCondition("yi"), QStringLiteral(" order by ItemPY, ItemID")}};
+        for (const auto &[condition, order] : lookUps) {
             QStringList plan;
             connection()->ForEachRow(
                 QStringLiteral(
                     "explain query plan select ItemID, ItemName, ItemPY from Item where ") +
-                    condition + QStringLiteral(" order by ItemPY, ItemID"),
+                    condition + order,
                 [&plan](const QList<QByteArrayView> &row) {
                     plan << QString::fromUtf8(row.last());
                 });
             const QString text = plan.join(QLatin1Char('\n'));
             static const QRegularExpression ranged(
                 QStringLiteral("USING (COVERING )?INDEX (Item_ItemPY \\(ItemPY>\\? AND|"
-                               "Item_FirstCharacter \\(<expr>=\\?\\))"));
+                               "Item_FirstCharacter \\(<expr>>\\? AND <expr><\\?\\))"));
             QVERIFY2(ranged.match(text).hasMatch(), qPrintable(text));
             // The idioms of a character come in pinyin order from their index: a common
             // character's first packet needs no sort of all of them.

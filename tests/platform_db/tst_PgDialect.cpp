@@ -143,6 +143,12 @@ private Q_SLOTS:
                                  "order by ItemID";
         QTest::newRow("two tables") << "select * from Item, ItemType order by OrderID"
                                     << "select * from Item, ItemType order by OrderID";
+        QTest::newRow("a function of a case-blind column leads the order")
+            << "select * from Item where substr(ItemName, 1, 1) between 'a' and 'a' "
+               "order by substr(ItemName, 1, 1), ItemPY"
+            << "select * from Item where substr(ItemName, 1, 1) between 'a' and 'a' "
+               "order by substr(ItemName, 1, 1), " +
+                   foldPY + ", \"ItemID\" ASC";
         QTest::newRow("order inside a subquery")
             << "select * from (select * from Item order by OrderID) s"
             << "select * from (select * from Item order by OrderID) s";
