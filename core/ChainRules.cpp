@@ -47,15 +47,9 @@ bool ChainRules::SameCharacter(char32_t a, char32_t b)
     return a != 0 && foldAscii(a) == foldAscii(b);
 }
 
-bool ChainRules::ReadingReadsKey(const ChainIdiom &idiom)
-{
-    return !idiom.reading.isEmpty() &&
-           PinyinText::toSearchKey(idiom.reading).compare(idiom.key, Qt::CaseInsensitive) == 0;
-}
-
 QString ChainRules::PinyinShown(const ChainIdiom &idiom)
 {
-    return ReadingReadsKey(idiom) ? idiom.reading : idiom.key;
+    return PinyinText::shownReading(idiom.reading, idiom.key);
 }
 
 QList<ChainSyllable> ChainRules::Syllables(const ChainIdiom &idiom)
@@ -65,7 +59,7 @@ QList<ChainSyllable> ChainRules::Syllables(const ChainIdiom &idiom)
     for (const QString &letters : keyLetters)
         syllables.append({letters, 0});
     // A reading that no longer reads the key (changed by another tool) tells no tones.
-    if (!ReadingReadsKey(idiom))
+    if (!PinyinText::readsKey(idiom.reading, idiom.key))
         return syllables;
     const QList<SpokenSyllable> read =
         SpokenSyllables::citationTones(idiom.name, SpokenSyllables::fromReading(idiom.reading));

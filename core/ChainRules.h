@@ -87,7 +87,6 @@ public:
     [[nodiscard]] static QString SyllableText(const ChainSyllable &syllable);
 
 private:
-    [[nodiscard]] static bool ReadingReadsKey(const ChainIdiom &idiom);
     [[nodiscard]] static QList<ChainSyllable> Syllables(const ChainIdiom &idiom);
 };
 

@@ -314,6 +314,16 @@ QString PinyinText::withCitationTones(QStringView word, const QString &reading)
     return syllables.join(QLatin1Char(' '));
 }
 
+bool PinyinText::readsKey(QStringView reading, QStringView key)
+{
+    return !reading.isEmpty() && toSearchKey(reading).compare(key, Qt::CaseInsensitive) == 0;
+}
+
+QString PinyinText::shownReading(const QString &reading, const QString &key)
+{
+    return readsKey(reading, key) ? reading : key;
+}
+
 bool PinyinText::hasTones(QStringView pinyin)
 {
     const QString decomposed = pinyin.toString().normalized(QString::NormalizationForm_D);

@@ -24,6 +24,13 @@ public:
     //   "yi1 xin1 yi1 yi4" -> "yī xīn yī yì", "lu:4" -> "lǜ", "zuo4 , er4" -> "zuò, èr"
     [[nodiscard]] static QString toReading(QStringView numbered);
 
+    // True when a tone-marked reading reads the search key, ignoring case. A reading that does
+    // not (its idiom's pinyin changed by another tool) is stale and tells nothing.
+    [[nodiscard]] static bool readsKey(QStringView reading, QStringView key);
+
+    // The pinyin an entry shows: the reading where it reads the key, else the key itself.
+    [[nodiscard]] static QString shownReading(const QString &reading, const QString &key);
+
     // True when the text carries a tone, as a mark or as a digit 1-4 after a syllable.
     [[nodiscard]] static bool hasTones(QStringView pinyin);
 

@@ -77,9 +77,7 @@ QString TVestriSys::GetItemReading(int ItemID, const QString &ItemPY)
         QStringLiteral("select Reading from ItemReading where ItemID = %1").arg(ItemID));
     if (!found || found->IsEmpty() || found->IsNull(Column::Reading))
         return ItemPY;
-    const QString reading = found->FieldByName(Column::Reading).AsString();
-    return PinyinText::toSearchKey(reading).compare(ItemPY, Qt::CaseInsensitive) == 0 ? reading
-                                                                                      : ItemPY;
+    return PinyinText::shownReading(found->FieldByName(Column::Reading).AsString(), ItemPY);
 }
 
 QList<std::pair<QString, QString>> TVestriSys::GetReadingsOfCharacter(const QString &Character)

@@ -24,16 +24,6 @@ QString text(QByteArrayView value)
     return value.isNull() ? QString() : QString::fromUtf8(value);
 }
 
-// The reading an entry shows: the tone-marked one, unless it no longer reads ItemPY (another
-// tool changed the idiom), as the main window decides.
-QString readingToShow(const QString &reading, const QString &itemPY)
-{
-    if (reading.isEmpty())
-        return itemPY;
-    return PinyinText::toSearchKey(reading).compare(itemPY, Qt::CaseInsensitive) == 0 ? reading
-                                                                                      : itemPY;
-}
-
 } // namespace
 
 TWordList::TWordList(qdb::Connection *connection) : m_connection(connection) {}
@@ -154,7 +144,7 @@ bool TWordList::ReadRows(bool withReadings, QList<WordListEntry> &entries)
                 entry.description = text(columns.at(4));
                 entry.example = text(columns.at(5));
                 entry.category = text(columns.at(6));
-                entry.reading = readingToShow(text(columns.at(7)), entry.itemPY);
+                entry.reading = PinyinText::shownReading(text(columns.at(7)), entry.itemPY);
             }
             entries.append(entry);
         });

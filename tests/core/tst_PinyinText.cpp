@@ -187,6 +187,38 @@ private Q_SLOTS:
         QCOMPARE(PinyinText::hasTones(pinyin), tones);
     }
 
+    // The entry shows the tone-marked reading only while it still reads the search key.
+    void shownReading_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("reads the key") << "zhāo lìng mù gǎi"
+                                       << "zhao ling mu gai"
+                                       << "zhāo lìng mù gǎi";
+        QTest::newRow("case and commas aside") << "Yī bù zuò, èr bù xiū"
+                                               << "yi bu zuo er bu xiu"
+                                               << "Yī bù zuò, èr bù xiū";
+        QTest::newRow("ü against v") << "lǜ shuǐ"
+                                     << "lv shui"
+                                     << "lǜ shuǐ";
+        QTest::newRow("stale: the key was changed") << "cháo lìng mù gǎi"
+                                                    << "zhao ling mu gai"
+                                                    << "zhao ling mu gai";
+        QTest::newRow("no reading") << ""
+                                    << "yi xin yi yi"
+                                    << "yi xin yi yi";
+    }
+
+    void shownReading()
+    {
+        QFETCH(QString, reading);
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        QCOMPARE(PinyinText::shownReading(reading, key), shown);
+        QCOMPARE(PinyinText::readsKey(reading, key), shown == reading && !reading.isEmpty());
+    }
+
     void withCitationTones_data()
     {
         QTest::addColumn<QString>("word");
