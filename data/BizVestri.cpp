@@ -106,11 +106,12 @@ namespace {
 
 // False when the catalogue has no place for readings; throws when it refuses one. The old
 // reading goes first and the new one is added after it, which every engine reads alike.
-bool storeReading(TDBAccess &access, int ItemID, const QString &Reading)
+bool storeReading(qdb::Connection *connection, int ItemID, const QString &Reading)
 {
+    TDBAccess access(connection);
     const QString removal = QStringLiteral("delete from ItemReading where ItemID = %1").arg(ItemID);
     if (access.ExecSQL(removal) < 0) {
-        if (access.OpenQuery(QStringLiteral("select ItemID from ItemReading where ItemID = 0")))
+        if (TDBAccess::TableReads(connection, QStringLiteral("ItemReading")))
             throw std::runtime_error("the reading was refused");
         return false;
     }
@@ -132,9 +133,8 @@ bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet, const QMap<int, QString
     qdb::Connection *connection = catalogueConnection();
     try {
         connection->BeginTrans();
-        TDBAccess access(connection);
         for (auto reading = Readings.cbegin(); reading != Readings.cend(); ++reading) {
-            if (!storeReading(access, reading.key(), reading.value()))
+            if (!storeReading(connection, reading.key(), reading.value()))
                 break; // the catalogue keeps no readings
         }
         if (ResultSet->ApplyUpdates(0) > 0)

@@ -4,9 +4,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/ResultSet.h"
 
-#include <memory>
-
 #include <algorithm>
+#include <memory>
 
 namespace {
 

@@ -44,3 +44,9 @@ int TDBAccess::ExecSQL(const QString &sql)
         return -1;
     }
 }
+
+bool TDBAccess::TableReads(qdb::Connection *connection, const QString &table)
+{
+    TDBAccess probe(connection);
+    return probe.OpenQuery(QStringLiteral("select * from %1 where 1 = 0").arg(table)) != nullptr;
+}

@@ -29,6 +29,11 @@ public:
     // The number of rows the statement affected, or -1 when it fails.
     int ExecSQL(const QString &sql);
 
+    // True when the catalogue reads the table: false both when the table is missing and when the
+    // catalogue cannot be read at all, which callers that need to know ask of the Item table.
+    // The name is one of the program's own tables, never outside text.
+    [[nodiscard]] static bool TableReads(qdb::Connection *connection, const QString &table);
+
 protected:
     std::unique_ptr<qdb::Query> Query;
     std::unique_ptr<qdb::Provider> Provider;

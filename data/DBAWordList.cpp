@@ -39,12 +39,9 @@ bool TWordList::Execute(const QString &sql)
     return access.ExecSQL(sql) >= 0;
 }
 
-// A failed read of the list is an absent table only when the catalogue itself still reads.
 bool TWordList::TableExists()
 {
-    TDBAccess probe(m_connection);
-    return probe.OpenQuery(QStringLiteral("select ItemID from WordList where ItemID = -1")) !=
-           nullptr;
+    return TDBAccess::TableReads(m_connection, QStringLiteral("WordList"));
 }
 
 std::optional<bool> TWordList::Contains(int ItemID)
@@ -56,8 +53,7 @@ std::optional<bool> TWordList::Contains(int ItemID)
             .arg(ItemID));
     if (found)
         return !found->IsEmpty();
-    TDBAccess catalogue(m_connection);
-    if (catalogue.OpenQuery(QStringLiteral("select ItemID from Item where ItemID = -1")))
+    if (TDBAccess::TableReads(m_connection, QStringLiteral("Item")))
         return false; // no list made yet
     return std::nullopt;
 }
@@ -161,8 +157,7 @@ std::optional<QList<WordListEntry>> TWordList::Entries(Order order)
     if (!ReadRows(true, entries) && !ReadRows(false, entries)) {
         if (TableExists())
             return std::nullopt;
-        TDBAccess catalogue(m_connection);
-        if (!catalogue.OpenQuery(QStringLiteral("select ItemID from Item where ItemID = -1")))
+        if (!TDBAccess::TableReads(m_connection, QStringLiteral("Item")))
             return std::nullopt;
         return entries; // no list made yet
     }

@@ -1,8 +1,8 @@
 #include "data/IdiomChain.h"
 
+#include "data/CmnDBAccess.h"
 #include "data/CmnParameters.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 
 namespace {
 
@@ -68,20 +68,13 @@ QString TIdiomChain::SyllableCondition(const QString &letters)
            QStringLiteral(" OR ItemPY LIKE ") + literal(key) + QLatin1Char(')');
 }
 
+// A missing table, or a catalogue that cannot be read at all (then the look-up that follows
+// fails too), is asked about again next time, since only a found table is sure.
 bool TIdiomChain::KeepsReadings()
 {
-    if (m_keepsReadings)
-        return true;
-    try {
-        m_connection->ForEachRow(QStringLiteral("select ItemID from ItemReading where ItemID = 0"),
-                                 [](const QList<QByteArrayView> &) {});
-        m_keepsReadings = true;
-    } catch (const qdb::Error &) {
-        // The table is missing, or the catalogue cannot be read at all: then the look-up that
-        // follows fails too. Asked again next time, since only a found table is sure.
-        return false;
-    }
-    return true;
+    if (!m_keepsReadings)
+        m_keepsReadings = TDBAccess::TableReads(m_connection, QStringLiteral("ItemReading"));
+    return m_keepsReadings;
 }
 
 QString TIdiomChain::Statement(const QString &condition, const QString &order)

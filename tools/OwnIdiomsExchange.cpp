@@ -213,13 +213,6 @@ QString literalOrNull(const std::optional<QString> &value)
     return value ? TParameters::QuotedLiteral(*value) : QStringLiteral("null");
 }
 
-bool catalogueKeepsReadings()
-{
-    TDBAccess probe(catalogueConnection());
-    return probe.OpenQuery(QStringLiteral("select ItemID from ItemReading where ItemID = -1")) !=
-           nullptr;
-}
-
 // The idioms to add: those whose name the catalogue does not hold (nor an earlier row of the
 // file); the others are named in skipped.
 QList<CatalogueIdiom> newIdioms(const Catalogue &catalogue, QStringList &skipped)
@@ -330,7 +323,8 @@ OwnIdiomsExchange::Imported OwnIdiomsExchange::importCatalogue(const Catalogue &
         if (fresh.isEmpty())
             return result;
         CategoryFiling filing(readCategories(), catalogue.categories);
-        const bool withReadings = catalogueKeepsReadings();
+        const bool withReadings =
+            TDBAccess::TableReads(catalogueConnection(), QStringLiteral("ItemReading"));
         connection->BeginTrans();
         try {
             const int firstId = TService().GetNextID(int(fresh.size()));

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void reusedAfterAFailureRunsOnlyTheNewStatement_data();
     void reusedAfterAFailureRunsOnlyTheNewStatement();
     void closedConnectionFailsSilently();
+    void tableReadsOnlyWhenThereAndReadable();
 
 private:
     std::unique_ptr<ServiceCatalogue> m_catalogue;
@@ -183,6 +184,19 @@ void tst_CmnDBAccess::closedConnectionFailsSilently()
     connection()->close();
     QVERIFY(!TDBAccess(connection()).OpenQuery(QStringLiteral("select * from Item")));
     QCOMPARE(TDBAccess(connection()).ExecSQL(QStringLiteral("DELETE FROM Item")), -1);
+}
+
+// An optional table (a catalogue made by another tool may lack it) is told from one that is there,
+// and a catalogue that no longer reads has no table at all.
+void tst_CmnDBAccess::tableReadsOnlyWhenThereAndReadable()
+{
+    QVERIFY(TDBAccess::TableReads(connection(), QStringLiteral("Item")));
+    QVERIFY(!TDBAccess::TableReads(connection(), QStringLiteral("WordList")));
+    QCOMPARE(TDBAccess(connection()).ExecSQL(QStringLiteral("CREATE TABLE WordList (x INTEGER)")),
+             0);
+    QVERIFY(TDBAccess::TableReads(connection(), QStringLiteral("WordList")));
+    connection()->close();
+    QVERIFY(!TDBAccess::TableReads(connection(), QStringLiteral("Item")));
 }
 
 QTEST_GUILESS_MAIN(tst_CmnDBAccess)
