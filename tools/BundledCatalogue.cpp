@@ -273,7 +273,10 @@ ReadingDecision::Decision decided(const MergedIdiom &idiom, const ReadingDecisio
 
 // Decides CC-CEDICT's idioms as if CC-CEDICT were absent (its idioms out of the evidence too)
 // and counts how many come out as CC-CEDICT reads them: with the reviewed corrections, and by
-// the rules alone (the corrections table holds rows for some of these very idioms).
+// the rules alone (the corrections table holds rows for some of these very idioms). The rules
+// are also compared with the reading the catalogue gives these idioms, where a reviewed row
+// mends CC-CEDICT (狗血喷头 xuè, not xiě): a rule that reads such an idiom as dictionaries do is
+// right, not a miss.
 void measureAgainstCedict(const QList<MergedIdiom> &idioms,
                           const BundledCatalogue::Sources &sources, const Evidence &evidence,
                           BundledCatalogue::Result &result)
@@ -294,8 +297,12 @@ void measureAgainstCedict(const QList<MergedIdiom> &idioms,
             ReadingDecision::readingText(idiom.name, cedictSyllables(idiom, sources));
         const QString got = ReadingDecision::readingText(idiom.name, decision.syllables);
         result.sameAsCedict += got == expected ? 1 : 0;
-        result.sameAsCedictByRules +=
-            ReadingDecision::readingText(idiom.name, byRules.syllables) == expected ? 1 : 0;
+        const QString byRulesText = ReadingDecision::readingText(idiom.name, byRules.syllables);
+        result.sameAsCedictByRules += byRulesText == expected ? 1 : 0;
+        const QString reviewed = voices.correction
+                                     ? ReadingDecision::readingText(idiom.name, *voices.correction)
+                                     : expected;
+        result.sameAsReviewedByRules += byRulesText == reviewed ? 1 : 0;
     }
 }
 

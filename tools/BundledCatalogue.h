@@ -66,6 +66,8 @@ public:
         int measuredAgainstCedict = 0;
         int sameAsCedict = 0;
         int sameAsCedictByRules = 0;
+        // By the rules alone, against CC-CEDICT's reading where no reviewed row mends it.
+        int sameAsReviewedByRules = 0;
 
         // The flaws of the explanations as the source has them (before) and as written (after).
         struct ExplanationFlaws

@@ -242,14 +242,17 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
                    QStringLiteral("; %1 with a Chinese explanation, %2 with an English line; "
                                   "readings decided by %3, character by character %4; "
                                   "CC-CEDICT's idioms decided without it: %5 of %6 the same "
-                                  "(%7 by the rules alone, without the corrections table)")
+                                  "(%7 by the rules alone, without the corrections table; "
+                                  "%8 by the rules alone against CC-CEDICT as the reviewed "
+                                  "rows mend it)")
                        .arg(bundled.withChineseExplanation)
                        .arg(bundled.withEnglish)
                        .arg(rules.join(QLatin1String(", ")))
                        .arg(bundled.pinyinByCharacter)
                        .arg(bundled.sameAsCedict)
                        .arg(bundled.measuredAgainstCedict)
-                       .arg(bundled.sameAsCedictByRules);
+                       .arg(bundled.sameAsCedictByRules)
+                       .arg(bundled.sameAsReviewedByRules);
     const auto flaws = [](const BundledCatalogue::Result::ExplanationFlaws &counts) {
         return QStringLiteral("%1 only a reference (%2 to itself, %3 unresolved), %4 with "
                               "half-width marks between characters, %5 garbled, %6 English lines "
