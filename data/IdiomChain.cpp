@@ -44,9 +44,9 @@ TIdiomChain::TIdiomChain(qdb::Connection *connection) : m_connection(connection)
 // sorted). The range and the order that the character leads are what only that index serves:
 // with "= '一'" the server's planner drops the fixed character from the order and may walk the
 // whole pinyin index instead, taking the character's idioms to be spread evenly through it
-// (at 500,000 idioms, 418,000 rows passed over before the first idiom of 一). An ASCII letter
-// keeps the prefix LIKE, which ignores its case as names compare. A read character is a letter
-// or a digit, so neither form holds a wildcard.
+// (in a generated catalogue of 500,000 idioms, 418,000 rows passed over before the first idiom
+// of 一). An ASCII letter keeps the prefix LIKE, which ignores its case as names compare. A read
+// character is a letter or a digit, so neither form holds a wildcard.
 QString TIdiomChain::CharacterCondition(char32_t character)
 {
     const QString text = fromUcs4(character);
