@@ -75,12 +75,11 @@ TParameters conditionsOf(const Search &search)
     return conditions;
 }
 
-// The statement run and its first packet of 100 rows held, as a search does before the list is
-// bound.
-void firstPacket(benchmark::State &state, const QString &dir, const Search *search)
+// The catalogue of dir opened as the program opens it; false, with the benchmark skipped, when it
+// cannot be.
+bool openCatalogue(benchmark::State &state, QObject *owner, const QString &dir)
 {
-    QObject owner;
-    MakeAppContext(&owner);
+    MakeAppContext(owner);
     AppContext->AppPath = dir;
     AppContext->LoadConfig();
     AppContext->InitConnection();
@@ -89,8 +88,18 @@ void firstPacket(benchmark::State &state, const QString &dir, const Search *sear
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());
         ReleaseAppContext();
-        return;
+        return false;
     }
+    return true;
+}
+
+// The statement run and its first packet of 100 rows held, as a search does before the list is
+// bound.
+void firstPacket(benchmark::State &state, const QString &dir, const Search *search)
+{
+    QObject owner;
+    if (!openCatalogue(state, &owner, dir))
+        return;
     const TParameters conditions = conditionsOf(*search);
     // Once before timing: what the first search after a change pays once (the file's copy of
     // the explanations, the server's session set-up) is not what each keystroke pays.
@@ -140,12 +149,9 @@ qsizetype readStep(TIdiomChain &chain, const ChainIdiom &previous, ChainRead rea
 void chainStep(benchmark::State &state, const QString &dir, const ChainStep *step, ChainRead read)
 {
     QObject owner;
-    MakeAppContext(&owner);
-    AppContext->AppPath = dir;
-    AppContext->LoadConfig();
-    AppContext->InitConnection();
+    if (!openCatalogue(state, &owner, dir))
+        return;
     try {
-        AppContext->Connection->Open();
         TIdiomChain chain(AppContext->Connection->ADOConnection);
         benchmark::DoNotOptimize(readStep(chain, step->previous, read));
         qsizetype found = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/EntryViewer.h"
 #include "ui/chain/WinChain.h"
+#include "ui/main/EntryCommand.h"
 
 #include <QAction>
 #include <QEvent>
@@ -18,17 +19,13 @@ TChainCommand::TChainCommand(QWidget *window, qui::EntryViewer *viewer,
                              const qui::ImageList &images)
     : QObject(window), m_window(window), m_viewer(viewer), m_images(images)
 {
-    ActionChain = new QAction(ChainCaption, window);
-    ActionChain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    ActionChain->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(ActionChain);
+    ActionChain =
+        EntryCommand::addWindowAction(window, ChainCaption, QKeySequence(Qt::CTRL | Qt::Key_J));
     connect(ActionChain, &QAction::triggered, this, &TChainCommand::OpenChain);
 
     // In the group the separator before 朗读 opened: the last item of the menu.
     QMenu *menu = viewer->PopupMenuRC();
-    miRCChain = menu->addAction(ChainCaption);
-    miRCChain->setShortcut(ActionChain->shortcut());
-    miRCChain->setShortcutContext(Qt::WidgetShortcut); // shown only: the window's action serves
+    miRCChain = EntryCommand::addMenuItem(menu, ChainCaption, ActionChain);
     connect(menu, &QMenu::aboutToShow, this, &TChainCommand::PopupMenuRCPopup);
     connect(miRCChain, &QAction::triggered, this, &TChainCommand::OpenChain);
     connect(viewer, &qui::EntryViewer::cleared, this, [this] { m_name.clear(); });

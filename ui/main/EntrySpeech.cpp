@@ -7,6 +7,7 @@
 #include "platform/audio/VoiceLibrary.h"
 #include "platform/ui/EntryViewer.h"
 #include "platform/ui/MessageBoxes.h"
+#include "ui/main/EntryCommand.h"
 
 #include <QAction>
 #include <QEvent>
@@ -29,17 +30,13 @@ const QString NoPinyinText = QStringLiteral("这个词条没有拼音，无法�
 TEntrySpeech::TEntrySpeech(QWidget *window, qui::EntryViewer *viewer, ReadingsLookup readingsOf)
     : QObject(window), m_window(window), m_viewer(viewer), m_readingsOf(std::move(readingsOf))
 {
-    ActionSpeak = new QAction(SpeakCaption, window);
-    ActionSpeak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    ActionSpeak->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(ActionSpeak);
+    ActionSpeak =
+        EntryCommand::addWindowAction(window, SpeakCaption, QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(ActionSpeak, &QAction::triggered, this, &TEntrySpeech::Speak);
 
     QMenu *menu = viewer->PopupMenuRC();
     menu->addSeparator();
-    miRCSpeak = menu->addAction(SpeakCaption);
-    miRCSpeak->setShortcut(ActionSpeak->shortcut());
-    miRCSpeak->setShortcutContext(Qt::WidgetShortcut); // shown only: the window's action serves
+    miRCSpeak = EntryCommand::addMenuItem(menu, SpeakCaption, ActionSpeak);
     // After the viewer's own handler, which leaves this item alone.
     connect(menu, &QMenu::aboutToShow, this, &TEntrySpeech::PopupMenuRCPopup);
     connect(miRCSpeak, &QAction::triggered, this, [this] {

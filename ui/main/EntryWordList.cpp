@@ -6,6 +6,7 @@
 #include "data/DBAWordList.h"
 #include "platform/ui/EntryViewer.h"
 #include "platform/ui/MessageBoxes.h"
+#include "ui/main/EntryCommand.h"
 #include "ui/wordlist/WinWordList.h"
 
 #include <QAction>
@@ -36,24 +37,18 @@ TEntryWordList::TEntryWordList(QWidget *window, qui::EntryViewer *viewer,
                                const qui::ImageList &images)
     : QObject(window), m_window(window), m_viewer(viewer), m_images(images)
 {
-    ActionToggle = new QAction(AddCaption, window);
-    ActionToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    ActionToggle->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(ActionToggle);
+    ActionToggle =
+        EntryCommand::addWindowAction(window, AddCaption, QKeySequence(Qt::CTRL | Qt::Key_D));
     connect(ActionToggle, &QAction::triggered, this, &TEntryWordList::Toggle);
 
-    ActionOpenList = new QAction(ListCaption, window);
-    ActionOpenList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    ActionOpenList->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(ActionOpenList);
+    ActionOpenList =
+        EntryCommand::addWindowAction(window, ListCaption, QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(ActionOpenList, &QAction::triggered, this, &TEntryWordList::OpenList);
 
     // After 朗读, which already stands after the separator that parts the added items from the
     // viewer's own.
     QMenu *menu = viewer->PopupMenuRC();
-    miRCWordList = menu->addAction(AddCaption);
-    miRCWordList->setShortcut(ActionToggle->shortcut());
-    miRCWordList->setShortcutContext(Qt::WidgetShortcut); // shown only: the window's action serves
+    miRCWordList = EntryCommand::addMenuItem(menu, AddCaption, ActionToggle);
     connect(menu, &QMenu::aboutToShow, this, &TEntryWordList::PopupMenuRCPopup);
     connect(miRCWordList, &QAction::triggered, this, &TEntryWordList::Toggle);
 
