@@ -677,11 +677,14 @@ private Q_SLOTS:
         QVERIFY(!password.isEmpty());
         const QString ini = TestCatalogue::settingsFilePath(out);
         QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+        // The other user may not reach the source tree (a clone in a private folder): the
+        // source goes beside the catalogue it is handed.
+        const QString source = dir.filePath(QStringLiteral("basic.tsv"));
+        QVERIFY(QFile::copy(fixture("basic.tsv"), source));
         QVERIFY(handOver(dir, out));
         const QByteArray iniBefore = bytesOf(ini);
 
-        const Run run =
-            runToolAsUser(QStringList{"--tsv", fixture("basic.tsv"), "--out", out, mode});
+        const Run run = runToolAsUser(QStringList{"--tsv", source, "--out", out, mode});
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(QString(run.out + run.err).contains(says), qPrintable(run.out + run.err));
         QCOMPARE(bytesOf(ini), iniBefore);
