@@ -2,6 +2,8 @@
 
 #include "CmnAppConfig.h"
 #include "CmnDBConnection.h"
+#include "core/CatalogueKeyCache.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 
 #include <QDir>
@@ -78,6 +80,13 @@ void TAppContext::InitConnection()
 {
     Connection->SetConnectionString(
         ConnectionString(AppPath, Config->DatabasePassword, Config->DatabaseServer));
+    // The file's derived key is kept for the user's next process; a server's password is never
+    // derived.
+    Connection->ADOConnection->setKeyStore(
+        Config->DatabaseServer.isEmpty()
+            ? std::make_shared<TCatalogueKeyCache>(AppPath + QStringLiteral("/vestri.dat"),
+                                                   TCatalogueKeyCache::UserFolder())
+            : nullptr);
 }
 
 QString TAppContext::ConnectionString(const QString &appPath, const QString &password,

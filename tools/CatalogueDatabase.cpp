@@ -1,5 +1,6 @@
 #include "tools/CatalogueDatabase.h"
 
+#include "platform/db/SqliteFileAccess.h"
 #include "tools/CatalogueError.h"
 
 #include <QFile>
@@ -7,7 +8,7 @@
 
 namespace qcat {
 
-Database::Database(const QString &path, Mode mode) : m_path(path)
+Database::Database(const QString &path, Mode mode) : m_path(path), m_mode(mode)
 {
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
@@ -30,13 +31,39 @@ void Database::key(const QByteArray &password)
 {
     if (sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK)
         fail(QStringLiteral("cannot set the key"));
+    m_key = password;
 }
 
+// A wrong key reads as "not a database"; any other failure is named as it is, and a reader that
+// cannot use the WAL index beside the file reads it without.
 void Database::proveKey(const QString &whenWrong)
 {
-    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+    const char *sql = "SELECT count(*) FROM sqlite_master";
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) & 0xff;
+    QString whyNot;
+    if (rc == SQLITE_OK || (rc != SQLITE_NOTADB && reopenWithoutIndex(&whyNot)))
+        return;
+    if (rc == SQLITE_NOTADB)
         fail(whenWrong);
+    const QString obstacle = qdb::SqliteFileAccess::walIndexObstacle(m_path);
+    if (obstacle.isEmpty())
+        fail(QStringLiteral("cannot read it"));
+    throw CatalogueError::inFile(
+        m_path, whyNot.isEmpty() ? obstacle : obstacle + QStringLiteral("; ") + whyNot);
+}
+
+bool Database::reopenWithoutIndex(QString *whyNot)
+{
+    if (m_mode != Mode::ReadOnly || qdb::SqliteFileAccess::walIndexObstacle(m_path).isEmpty() ||
+        !(m_access = qdb::SqliteFileAccess::readOnly(m_path, whyNot)))
+        return false;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    return sqlite3_open_v2(m_access->name().constData(), &m_db, m_access->flags(), nullptr) ==
+               SQLITE_OK &&
+           sqlite3_key(m_db, m_key.constData(), int(m_key.size())) == SQLITE_OK &&
+           sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
 }
 
 void Database::rekey(const QByteArray &password)
@@ -90,6 +117,11 @@ void Statement::bind(int index, const std::optional<QString> &value)
     }
     const QByteArray utf8 = value->toUtf8();
     check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+}
+
+void Statement::bindBlob(int index, const QByteArray &value)
+{
+    check(sqlite3_bind_blob(m_stmt, index, value.constData(), int(value.size()), SQLITE_TRANSIENT));
 }
 
 void Statement::run()

@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
+
+namespace qdb {
+class SqliteFileAccess;
+}
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,6 +22,8 @@ class Database
 public:
     enum class Mode { ReadWrite, ReadOnly };
 
+    // ReadOnly: a catalogue this user may read is read even where the WAL index beside it cannot
+    // be written (see qdb::SqliteFileAccess).
     explicit Database(const QString &path, Mode mode = Mode::ReadWrite);
     ~Database();
     Database(const Database &) = delete;
@@ -35,7 +42,12 @@ public:
     void close();
 
 private:
+    [[nodiscard]] bool reopenWithoutIndex(QString *whyNot);
+
     QString m_path;
+    Mode m_mode = Mode::ReadWrite;
+    QByteArray m_key;
+    std::unique_ptr<qdb::SqliteFileAccess> m_access; // outlives m_db: it may hold a lock
     sqlite3 *m_db = nullptr;
 };
 
@@ -50,6 +62,7 @@ public:
 
     void bind(int index, int value);
     void bind(int index, const std::optional<QString> &value);
+    void bindBlob(int index, const QByteArray &value);
     void run();
     [[nodiscard]] bool next();
     // The column of the current row: a null is an invalid QVariant, integers are qint64, texts

@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/KeyStore.h"
 #include "platform/db/PgEngine.h"
 #include "platform/db/SqliteEngine.h"
 
@@ -22,7 +23,8 @@ void Connection::open()
         return;
     const ConnectionString parts = ConnectionString::parse(m_connectionString);
     if (parts.server.isEmpty())
-        m_engine = SqliteEngine::open(parts.dataSource, parts.password, m_match);
+        m_engine = SqliteEngine::open(parts.dataSource, parts.password,
+                                      {m_match, m_readOnly, m_keyStore.get()});
     else
         m_engine = PgEngine::open(parts.server, parts.password, m_matchRegex);
 }

@@ -12,6 +12,7 @@
 namespace qdb {
 
 class Engine;
+class KeyStore;
 
 // What "text MATCH pattern" means in the statements of a connection: both as UTF-8.
 using MatchFunction = bool (*)(std::string_view text, std::string_view pattern);
@@ -49,6 +50,15 @@ public:
         m_match = match;
         m_matchRegex = matchRegex;
     }
+
+    // A reading tool's connection: a catalogue this user may read but not write (or whose folder
+    // this user may not write) is read as it stands instead of being refused. Set it before
+    // open().
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // Where the catalogue file's derived key is kept between processes; set it before open().
+    // Never used for a catalogue on a server.
+    void setKeyStore(std::shared_ptr<KeyStore> store) { m_keyStore = std::move(store); }
 
     bool isConnected() const { return m_engine != nullptr; }
 
@@ -90,6 +100,8 @@ private:
     bool m_loginPrompt = true;
     MatchFunction m_match = nullptr;
     MatchRegexFunction m_matchRegex = nullptr;
+    bool m_readOnly = false;
+    std::shared_ptr<KeyStore> m_keyStore;
     std::shared_ptr<Engine> m_engine;
 };
 

@@ -2,10 +2,14 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/KeyStore.h"
+#include "platform/db/SqliteFileAccess.h"
 #include "platform/db/StoredRow.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cctype>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
@@ -47,16 +51,44 @@ QByteArray deriveRawKey(const QString &password, const QByteArray &salt)
     return "x'" + QByteArray(reinterpret_cast<const char *>(key), KeySize).toHex() + "'";
 }
 
-bool stepsCleanly(sqlite3 *db, const char *sql)
+// What a kept key is bound to: the file's salt (a replaced catalogue has another) and a digest
+// of the password (a new password gives another), so that the password stays the one source of
+// the key. The digest tells nothing the key beside it does not: whoever reads the one reads the
+// other, and the password lies in the settings file next to both.
+QByteArray keyBinding(const QString &password, const QByteArray &salt)
+{
+    QByteArray input = QByteArrayLiteral("quorvel catalogue key\n") + salt + password.toUtf8();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const bool digested = EVP_Digest(input.constData(), size_t(input.size()), digest, &length,
+                                     EVP_sha256(), nullptr) == 1;
+    input.fill('\0');
+    if (!digested)
+        return {};
+    return salt.toHex() + '.' +
+           QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+}
+
+// A kept key in the raw-key form; empty unless it is 64 hexadecimal digits.
+QByteArray rawKeyOf(const QByteArray &kept)
+{
+    if (kept.size() != 2 * KeySize ||
+        !std::all_of(kept.cbegin(), kept.cend(), [](char c) { return std::isxdigit(uchar(c)); }))
+        return {};
+    return "x'" + kept.toLower() + "'";
+}
+
+// SQLITE_OK when the statement ran to its end, else the primary result code of the failure.
+int stepToEnd(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    int rc;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return rc & 0xff;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc & 0xff;
 }
 
 bool hasCatalogueTables(sqlite3 *db)
@@ -273,36 +305,92 @@ ReaderLease::~ReaderLease()
     m_engine->returnReader(std::move(m_db));
 }
 
-std::unique_ptr<SqliteDatabase> SqliteEngine::openKeyed(const QByteArray &key) const
+SqliteEngine::~SqliteEngine() = default;
+
+std::unique_ptr<SqliteDatabase> SqliteEngine::openKeyed(const QByteArray &key, int *failure) const
 {
+    int unused = SQLITE_OK;
+    int &rc = failure ? *failure : unused;
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    rc = sqlite3_open_v2(m_access->name().constData(), &raw, m_access->flags(), nullptr);
     auto db = std::make_unique<SqliteDatabase>(raw);
-    if (rc != SQLITE_OK)
-        return nullptr;
-    if (sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK)
+    if (rc != SQLITE_OK || (rc = sqlite3_key(raw, key.constData(), int(key.size()))) != SQLITE_OK)
         return nullptr;
     // Before the first read: a lock held elsewhere (a checkpoint, recovery after a crash, a tool
     // writing the file) is waited for instead of being taken for a wrong key.
     sqlite3_busy_timeout(raw, BusyTimeoutMs);
     // Proves the key: the schema can only be read with the right one.
-    if (!stepsCleanly(raw, "SELECT count(*) FROM sqlite_master"))
+    if ((rc = stepToEnd(raw, "SELECT count(*) FROM sqlite_master")) != SQLITE_OK)
         return nullptr;
-    if (m_match && sqlite3_create_function_v2(raw, "match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                              reinterpret_cast<void *>(m_match), callMatch, nullptr,
-                                              nullptr, nullptr) != SQLITE_OK)
+    if (m_match &&
+        (rc = sqlite3_create_function_v2(raw, "match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                         reinterpret_cast<void *>(m_match), callMatch, nullptr,
+                                         nullptr, nullptr)) != SQLITE_OK)
         return nullptr;
     sqlite3_exec(raw, ConnectionPragmas, nullptr, nullptr, nullptr);
     return db;
 }
 
+// The writer, keyed with the kept key when the store has one for this file and password, else
+// with the derived key (to be kept once the open succeeds), else with the passphrase itself (a file
+// made with other key settings). Gives SQLite's result code of the last try; a try that failed
+// for another reason than the key ends the tries.
+int SqliteEngine::openWriter(const QString &password, const QByteArray &salt, KeyStore *store)
+{
+    const QByteArray binding = store ? keyBinding(password, salt) : QByteArray();
+    int rc = SQLITE_NOTADB;
+    const QByteArray kept = store ? rawKeyOf(store->load(binding)) : QByteArray();
+    if (!kept.isEmpty() && (m_writer = openKeyed(kept, &rc))) {
+        m_key = kept;
+        return SQLITE_OK;
+    }
+    if (rc != SQLITE_NOTADB)
+        return rc;
+    m_key = deriveRawKey(password, salt);
+    if ((m_writer = openKeyed(m_key, &rc))) {
+        if (store && m_key != kept)
+            m_keyToKeep = binding + ' ' + m_key.mid(2, 2 * KeySize);
+        return SQLITE_OK;
+    }
+    if (rc != SQLITE_NOTADB)
+        return rc;
+    m_key = password.toUtf8();
+    m_writer = openKeyed(m_key, &rc);
+    return rc;
+}
+
+// The derived key, once the file has opened with it as a catalogue.
+void SqliteEngine::keepKey(KeyStore *store)
+{
+    const qsizetype split = m_keyToKeep.indexOf(' ');
+    if (store && split > 0)
+        store->save(m_keyToKeep.left(split), m_keyToKeep.mid(split + 1));
+    m_keyToKeep.fill('\0');
+    m_keyToKeep.clear();
+}
+
+// Why the file did not open, for a result code other than a wrong key.
+QString SqliteEngine::openFailure(int rc, const QString &readOnlyRefusal) const
+{
+    if (rc == SQLITE_NOTADB)
+        return QStringLiteral("wrong password or not a catalogue");
+    QString reason = QString::fromUtf8(sqlite3_errstr(rc));
+    const QString obstacle = SqliteFileAccess::walIndexObstacle(m_path);
+    if (!obstacle.isEmpty())
+        reason = obstacle;
+    if (!readOnlyRefusal.isEmpty())
+        reason += QStringLiteral("; it cannot be read without: ") + readOnlyRefusal;
+    return reason;
+}
+
 std::shared_ptr<SqliteEngine> SqliteEngine::open(const QString &path, const QString &password,
-                                                 MatchFunction match)
+                                                 const SqliteOpenOptions &options)
 {
     const QString cannotOpen = QStringLiteral("Cannot open the catalogue %1").arg(path);
     if (!QFileInfo(path).isFile())
         throw Error(cannotOpen + QStringLiteral(": no such file"));
+    if (!QFileInfo(path).isReadable())
+        throw Error(cannotOpen + QStringLiteral(": this user may not read it"));
     // An empty key would open an unencrypted file: the catalogue always has a password.
     if (password.isEmpty())
         throw Error(cannotOpen + QStringLiteral(": no password"));
@@ -312,25 +400,33 @@ std::shared_ptr<SqliteEngine> SqliteEngine::open(const QString &path, const QStr
 
     std::shared_ptr<SqliteEngine> engine(new SqliteEngine);
     engine->m_path = path;
-    engine->m_match = match;
-    engine->m_key = deriveRawKey(password, salt);
-    engine->m_writer = engine->openKeyed(engine->m_key);
-    if (!engine->m_writer) {
-        // A file made with other key settings may still take the passphrase itself.
-        engine->m_key = password.toUtf8();
-        engine->m_writer = engine->openKeyed(engine->m_key);
+    engine->m_match = options.match;
+    engine->m_access = SqliteFileAccess::shared(path);
+    int rc = engine->openWriter(password, salt, options.keyStore);
+    QString refusal;
+    if (rc != SQLITE_OK && rc != SQLITE_NOTADB && options.readOnly &&
+        !SqliteFileAccess::walIndexObstacle(path).isEmpty()) {
+        if ((engine->m_access = SqliteFileAccess::readOnly(path, &refusal)))
+            rc = engine->openWriter(password, salt, options.keyStore);
+        else
+            engine->m_access = SqliteFileAccess::shared(path);
     }
     if (!engine->m_writer)
-        throw Error(cannotOpen + QStringLiteral(": wrong password or not a catalogue"));
+        throw Error(cannotOpen + QStringLiteral(": ") + engine->openFailure(rc, refusal));
     if (!hasCatalogueTables(engine->writer()))
         throw Error(cannotOpen + QStringLiteral(": not a catalogue"));
     // Several processes share the file, and a list read part way keeps a read snapshot open on
     // its reader. Only WAL lets a write go on meanwhile: in the rollback journal every save would
-    // wait for such a list and fail. So an open that cannot switch fails, with the file as it was.
-    if (!switchToWal(engine->writer()))
+    // wait for such a list and fail. So an open that cannot switch fails, with the file as it was;
+    // only a reading tool reads a file it may not write in the journal the file has.
+    const bool mayNotWrite = sqlite3_db_readonly(engine->writer(), "main") == 1;
+    if (!(mayNotWrite && options.readOnly) && !switchToWal(engine->writer()))
         throw Error(cannotOpen +
-                    QStringLiteral(": another program keeps it busy, so it cannot be switched to "
-                                   "the WAL journal that sharing it needs"));
+                    (mayNotWrite ? QStringLiteral(": this user may not write it")
+                                 : QStringLiteral(": another program keeps it busy")) +
+                    QStringLiteral(", so it cannot be switched to the WAL journal that sharing "
+                                   "it needs"));
+    engine->keepKey(options.keyStore);
     return engine;
 }
 
@@ -341,7 +437,7 @@ std::unique_ptr<ReaderLease> SqliteEngine::acquireReader()
         db = std::move(m_idleReaders.back());
         m_idleReaders.pop_back();
     } else {
-        db = openKeyed(m_key);
+        db = openKeyed(m_key, nullptr);
         if (!db)
             throw Error(QStringLiteral("Cannot open a reader on %1").arg(m_path));
     }

@@ -30,6 +30,19 @@ private:
 };
 
 class SqliteEngine;
+class SqliteFileAccess;
+class KeyStore;
+
+struct SqliteOpenOptions
+{
+    MatchFunction match = nullptr;
+    // A reading tool: where this user may not write the file's WAL index, the file is read
+    // without it (see SqliteFileAccess), and a file that this user may not write is read as it
+    // is instead of being refused.
+    bool readOnly = false;
+    // Where the derived key is kept between processes; none derives it in each.
+    KeyStore *keyStore = nullptr;
+};
 
 // A reader connection lent to one open cursor. A cursor that is read only part way keeps its own
 // read snapshot on its own reader, so it neither hides later changes from the next query nor
@@ -58,7 +71,8 @@ public:
     // Throws qdb::Error when the file is missing, the password does not open it or the file is
     // not a catalogue; neither creates nor changes the file in that case.
     static std::shared_ptr<SqliteEngine> open(const QString &path, const QString &password,
-                                              MatchFunction match = nullptr);
+                                              const SqliteOpenOptions &options = {});
+    ~SqliteEngine() override;
 
     std::unique_ptr<Cursor> openCursor(const QString &sql) override;
     int execute(const QString &sql) override;
@@ -79,11 +93,18 @@ public:
 
 private:
     SqliteEngine() = default;
-    std::unique_ptr<SqliteDatabase> openKeyed(const QByteArray &key) const;
+    // A handle keyed with key and proven; null on failure, with SQLite's result code in failure.
+    std::unique_ptr<SqliteDatabase> openKeyed(const QByteArray &key, int *failure) const;
+    int openWriter(const QString &password, const QByteArray &salt, KeyStore *store);
+    void keepKey(KeyStore *store);
+    QString openFailure(int rc, const QString &readOnlyRefusal) const;
     void execOnWriter(const char *sql);
 
     QString m_path;
-    QByteArray m_key; // the raw key, or the passphrase when the file's settings need it
+    // Declared first, so that the handles opened through it close before it goes.
+    std::unique_ptr<SqliteFileAccess> m_access;
+    QByteArray m_key;       // the raw key, or the passphrase when the file's settings need it
+    QByteArray m_keyToKeep; // the binding and the derived key, until the open has succeeded
     MatchFunction m_match = nullptr;
     std::unique_ptr<SqliteDatabase> m_writer;
     std::vector<std::unique_ptr<SqliteDatabase>> m_idleReaders;

@@ -7,7 +7,6 @@
 #include "tools/lookup/LookupOptions.h"
 #include "tools/lookup/LookupOutput.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
 
@@ -72,7 +71,8 @@ int main(int argc, char *argv[])
     }
     if (!options.error.isEmpty())
         return fail(options.error + QStringLiteral(" (see --help)"));
-    QCoreApplication app(argc, argv);
+    // No application object: nothing here needs an event loop, plugins or translations, and
+    // making one costs a terminal look-up more than its search.
     try {
         CatalogueLookup catalogue(
             CatalogueFolder(options.folder, QDir::currentPath(), userFolder()));
