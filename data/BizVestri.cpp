@@ -7,6 +7,7 @@
 #include "data/CmnParameters.h"
 #include "data/DBAItemTypes.h"
 #include "data/DBAItems.h"
+#include "data/MeaningIndex.h"
 #include "data/MeaningPrefilter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -25,13 +26,17 @@ ResultSetPtr TVestriSys::GetItemTypes(const TParameters *Conditions)
 }
 
 // A search by meaning runs on the idioms whose explanation may hold its words, when the
-// prefilter can tell them; the statement still tests every word, so the rows are the same.
+// catalogue's index or else the prefilter can tell them; the statement still tests every word,
+// so the rows are the same.
 ResultSetPtr TVestriSys::GetItems(const TParameters *Conditions)
 {
     TItems access(catalogueConnection());
     if (const std::optional<QStringList> words = TMeaningPrefilter::WordsOf(Conditions)) {
-        if (const std::optional<QList<int>> candidates =
-                TMeaningPrefilter::Candidates(catalogueConnection(), *words))
+        std::optional<QList<int>> candidates = MeaningIndex::Candidates(
+            catalogueConnection(), *words, TMeaningPrefilter::MaxCandidates);
+        if (!candidates)
+            candidates = TMeaningPrefilter::Candidates(catalogueConnection(), *words);
+        if (candidates)
             return access.GetItemsAmong(*candidates, Conditions);
     }
     return access.GetItems(Conditions);

@@ -39,3 +39,29 @@ CREATE TABLE ItemReading (
     ItemID  INTEGER NOT NULL PRIMARY KEY,
     Reading TEXT    NOT NULL
 );
+
+-- The two-character words of the explanations (pairs of neighbouring characters outside ASCII,
+-- which LIKE compares exactly), each with the ItemIDs of the built-in idioms whose Description
+-- holds it, as ascending deltas in base-128 varints. The search by meaning reads the idioms that
+-- hold every pair of its words from here, then tests its words with LIKE on those only (and on
+-- every idiom of the user's own, which the index leaves out), so its rows are those of the plain
+-- statement. The index is used only while ItemBigramState holds a row: the triggers below drop
+-- that row at any change of a built-in idiom's explanation, by this program or any other tool,
+-- and the search then reads every explanation as before. A catalogue without these tables is
+-- searched the plain way.
+CREATE TABLE ItemBigram (
+    Bigram  TEXT NOT NULL PRIMARY KEY,
+    ItemIDs BLOB NOT NULL
+);
+CREATE TABLE ItemBigramState (
+    Covered INTEGER NOT NULL
+);
+CREATE TRIGGER ItemBigram_Insert AFTER INSERT ON Item WHEN NEW.UserDefine = 0
+BEGIN
+    DELETE FROM ItemBigramState;
+END;
+CREATE TRIGGER ItemBigram_Update AFTER UPDATE OF ItemID, UserDefine, Description ON Item
+WHEN OLD.UserDefine = 0 OR NEW.UserDefine = 0
+BEGIN
+    DELETE FROM ItemBigramState;
+END;

@@ -6,6 +6,7 @@
 #include "tools/CatalogueError.h"
 #include "tools/CatalogueFiles.h"
 #include "tools/CataloguePassword.h"
+#include "tools/MeaningIndexWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,7 @@ void fillDatabase(const QString &path, const Catalogue &catalogue, const QByteAr
     insertCategories(db, catalogue.categories);
     insertIdioms(db, catalogue.idioms);
     insertReadings(db, catalogue.idioms);
+    writeMeaningIndex(db);
     insertNextId(db, catalogue.nextId);
     insertWordList(db, catalogue.wordList);
     db.exec("COMMIT");

@@ -9,6 +9,8 @@
 #include "data/CmnParameters.h"
 #include "data/DBAItems.h"
 #include "data/IdiomChain.h"
+#include "data/MeaningIndex.h"
+#include "data/MeaningPrefilter.h"
 #include "data/SearchConditions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -56,6 +58,7 @@ CatalogueLookup::CatalogueLookup(const QString &folder)
     context.LoadConfig();
     m_password = context.Config->DatabasePassword;
     context.InitConnection();
+    context.Connection->ADOConnection->setReadOnly(true);
     try {
         context.Connection->Open();
     } catch (const std::exception &error) {
@@ -85,11 +88,7 @@ QList<EntryText::Fields> CatalogueLookup::Find(const SearchRequest &request, int
     TVestriSys sys;
     QList<EntryText::Fields> entries;
     try {
-        // The window's statement as it is: the service would first read every explanation into
-        // memory for the search by meaning, which pays off over many keystrokes, not for one
-        // look-up. The rows are the same either way.
-        TItems access(AppContext->Connection->ADOConnection);
-        const ResultSetPtr items = access.GetItems(&conditions);
+        const ResultSetPtr items = Search(conditions);
         if (!items)
             throw qdb::Error(QStringLiteral("the search failed"));
         for (; !items->Eof() && !items->IsEmpty() && (limit < 0 || entries.size() < limit);
@@ -122,6 +121,22 @@ std::optional<CatalogueLookup::ChainStep> CatalogueLookup::Chain(const QString &
     } catch (const qdb::Error &error) {
         throw Failure(QStringLiteral("cannot read the catalogue"), error.message());
     }
+}
+
+// The window's statement, on the idioms that the catalogue's index of the explanations names for
+// a search by meaning. Not the service's way: it would read every explanation into memory where
+// the index is missing, which pays off over many keystrokes, not for one look-up. The rows are
+// the same either way.
+ResultSetPtr CatalogueLookup::Search(const TParameters &conditions)
+{
+    qdb::Connection *connection = AppContext->Connection->ADOConnection;
+    TItems access(connection);
+    if (const std::optional<QStringList> words = TMeaningPrefilter::WordsOf(&conditions)) {
+        if (const std::optional<QList<int>> candidates =
+                MeaningIndex::Candidates(connection, *words))
+            return access.GetItemsAmong(*candidates, &conditions);
+    }
+    return access.GetItems(&conditions);
 }
 
 QString CatalogueLookup::CategoryFullName(int typeId)

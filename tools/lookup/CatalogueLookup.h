@@ -3,6 +3,7 @@
 #include "core/ChainRules.h"
 #include "core/EntryText.h"
 #include "core/SearchRequest.h"
+#include "data/CmnDBAccess.h"
 #include "tools/CatalogueError.h"
 
 #include <QHash>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+
+class TParameters;
 
 namespace qlookup {
 
@@ -49,6 +52,7 @@ public:
     [[nodiscard]] std::optional<ChainStep> Chain(const QString &name);
 
 private:
+    [[nodiscard]] ResultSetPtr Search(const TParameters &conditions);
     [[nodiscard]] QString CategoryFullName(int typeId);
     [[nodiscard]] qcat::CatalogueError Failure(const QString &what, const QString &reason) const;
 
