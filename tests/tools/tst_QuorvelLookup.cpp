@@ -1,3 +1,6 @@
+#include "core/CmnAppContext.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/TestServerCatalogue.h"
@@ -11,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <unistd.h>
 
 // quorvel-lookup as a user runs it in a terminal or a script.
 class TestQuorvelLookup : public QObject
@@ -69,6 +74,43 @@ private:
         for (const QJsonObject &object : objects)
             found << object.value(QStringLiteral("name")).toString();
         return found;
+    }
+
+    // The look-up as a user who may read the catalogue but not write its folder: the superuser
+    // runs it as nobody; anyone else takes the right to write the folder away.
+    static Run lookupAsReader(const QString &folder, const QStringList &arguments)
+    {
+        QStringList command{QStringLiteral(QUORVEL_LOOKUP_TOOL), u"--out"_qs, folder, u"--json"_qs};
+        command += arguments;
+        if (::geteuid() != 0) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            const Run run = lookup(command.mid(1));
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+            return run;
+        }
+        QProcess tool;
+        tool.start(u"setpriv"_qs, QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs,
+                                              u"--clear-groups"_qs, u"--"_qs} +
+                                      command);
+        if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {tool.exitCode(), tool.readAllStandardOutput(),
+                QString::fromUtf8(tool.readAllStandardError())};
+    }
+
+    // The catalogue of the test as the program keeps it open, with an idiom of the user's own
+    // saved and not yet written back from the log into the file.
+    static std::unique_ptr<qdb::Connection> openWithOwnIdiom(const QString &dir,
+                                                             const QString &password)
+    {
+        auto connection = std::make_unique<qdb::Connection>();
+        connection->setConnectionString(TAppContext::ConnectionString(dir, password));
+        connection->open();
+        connection->engine()->execute(
+            u"insert into Item (ItemID, TypeID, ItemName, ItemPY, UserDefine, Description) "
+            "values (900, 1, '一心向学', 'yi xin xiang xue', 1, '自己的')"_qs);
+        return connection;
     }
 
 private Q_SLOTS:
@@ -234,6 +276,64 @@ private Q_SLOTS:
         QVERIFY2(run.err.size() > 20, qPrintable(run.err));
         QVERIFY(!run.err.contains(m_password));
         QVERIFY(!run.err.contains(u"NotTheKey1234"_qs));
+    }
+
+    // A catalogue in a folder this user may not write is read: as it stands when nothing has it
+    // open, through the index of the program that has it open (its unsaved log included). A log
+    // that only a writer could read is refused with that reason, never as a wrong password.
+    void readsACatalogueInAFolderItMayNotWrite_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected"); // the names found, or a part of the reason
+        QTest::newRow("nothing has it open")
+            << u"closed"_qs << 0 << u"一心二用 一心向学 一心一意"_qs;
+        QTest::newRow("a program has it open")
+            << u"open"_qs << 0 << u"一心二用 一心向学 一心一意"_qs;
+        QTest::newRow("a log left without its index") << u"log"_qs << 2 << u"its log"_qs;
+        QTest::newRow("wrong password") << u"password"_qs << 2 << u"wrong password"_qs;
+    }
+
+    void readsACatalogueInAFolderItMayNotWrite()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString password = TestCatalogue::build(dir.path(), u"basic.tsv"_qs);
+        QVERIFY(!password.isEmpty());
+        const QString data = TestCatalogue::dataFilePath(dir.path());
+        const QString ini = TestCatalogue::settingsFilePath(dir.path());
+        std::unique_ptr<qdb::Connection> holder = openWithOwnIdiom(dir.path(), password);
+        if (state == u"log"_qs) {
+            QVERIFY(QFile::copy(data + u"-wal"_qs, dir.filePath(u"log"_qs)));
+            holder.reset();
+            QVERIFY(!QFile::exists(data + u"-shm"_qs));
+            QVERIFY(QFile::rename(dir.filePath(u"log"_qs), data + u"-wal"_qs));
+        } else if (state != u"open"_qs) {
+            holder.reset();
+        }
+        if (state == u"password"_qs) {
+            QFile settings(ini);
+            QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settings.write("[SYSTEM]\r\nDatabasePassword=NotTheKey1234\r\n");
+        }
+        for (const QString &file : QStringList{data, ini, data + u"-wal"_qs, data + u"-shm"_qs})
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadOther);
+        QVERIFY(QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+        const Run run = lookupAsReader(dir.path(), {u"一心"_qs});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0)
+            QCOMPARE(names(jsonLines(run.out)).join(u' '), expected);
+        else
+            QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QVERIFY(!run.err.contains(password));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     }
 
     // Bytes that are not UTF-8 reach the program only through a shell.
