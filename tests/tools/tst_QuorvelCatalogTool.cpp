@@ -360,6 +360,27 @@ private Q_SLOTS:
             << "no password" << 1 << "vestri.ini: holds no DatabasePassword";
     }
 
+    // --check reads a catalogue that the user may read in a folder the user may not write,
+    // instead of blaming the password.
+    void checkReadsACatalogueInAFolderItMayNotWrite()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!TestCatalogue::build(dir.path(), QStringLiteral("basic.tsv")).isEmpty());
+        for (const QString &file :
+             {TestCatalogue::dataFilePath(dir.path()), TestCatalogue::settingsFilePath(dir.path())})
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadOther));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), readOnly));
+        const QStringList filesBefore = filesIn(dir.path());
+        const Run run = runToolAsUser({"--out", dir.path(), "--check"});
+        QFile::setPermissions(dir.path(), readOnly | QFileDevice::WriteOwner);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("current")), qPrintable(run.out + run.err));
+        QCOMPARE(filesIn(dir.path()), filesBefore);
+    }
+
     void checkTellsOlderCataloguesApart()
     {
         QFETCH(QString, origin);
