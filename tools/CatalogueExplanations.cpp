@@ -35,6 +35,8 @@ CatalogueExplanations::CatalogueExplanations(CncharExplanations &source,
         for (const QString &text : m_source.rawTextsStartingWith(first))
             m_corpus.addPassage(text);
     }
+    for (const QString &idiom : idioms)
+        m_corpus.addWord(idiom);
     // The pairs of a garbled text would attest its own garble.
     for (const QString &idiom : idioms) {
         const QString text = CncharExplanations::tidied(m_source.rawExplanationOf(idiom));

@@ -89,4 +89,46 @@ QChar ExplanationCorpus::characterBetween(QStringView before, QStringView after,
     return found;
 }
 
+void ExplanationCorpus::addWord(const QString &word)
+{
+    if (word.size() < 4)
+        return;
+    for (const QChar c : word)
+        ++m_wordsHolding[c.unicode()];
+    for (qsizetype at = 0; at < word.size(); ++at) {
+        QString gapped = word;
+        gapped[at] = QChar();
+        QString &characters = m_wordsWithAGap[gapped];
+        if (!characters.contains(word.at(at)))
+            characters.append(word.at(at));
+    }
+}
+
+QChar ExplanationCorpus::characterInWord(QStringView before, QStringView after,
+                                         const std::function<bool(QChar)> &accept,
+                                         bool &several) const
+{
+    several = false;
+    for (qsizetype length = std::min<qsizetype>(8, before.size() + after.size() + 1); length >= 4;
+         --length) {
+        QString found;
+        for (qsizetype taken = std::max<qsizetype>(0, length - 1 - after.size());
+             taken <= std::min(before.size(), length - 1); ++taken) {
+            const QString gapped = before.right(taken).toString() + QChar() +
+                                   after.left(length - 1 - taken).toString();
+            for (const QChar candidate : m_wordsWithAGap.value(gapped)) {
+                if (accept(candidate) && !found.contains(candidate))
+                    found.append(candidate);
+            }
+        }
+        if (found.size() > 1) {
+            several = true;
+            return {};
+        }
+        if (found.size() == 1)
+            return m_wordsHolding.value(found.at(0).unicode()) >= 3 ? found.at(0) : QChar();
+    }
+    return {};
+}
+
 } // namespace qcat

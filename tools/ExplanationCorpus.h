@@ -30,11 +30,25 @@ public:
                                          const std::function<bool(QChar)> &accept,
                                          bool &several) const;
 
+    // Adds a word of four characters or more (an idiom) that a lost character may stand in.
+    void addWord(const QString &word);
+
+    // The one character that makes a known word of before + it + after, for the longest such
+    // word around the place (four characters at least), and that stands in three words or more
+    // (a rare character of one word alone may be garbled itself: 山殽野湋); a null QChar when
+    // there is none or when several characters fit (several is then set).
+    [[nodiscard]] QChar characterInWord(QStringView before, QStringView after,
+                                        const std::function<bool(QChar)> &accept,
+                                        bool &several) const;
+
     [[nodiscard]] static QString searchForm(QStringView text);
 
 private:
     QString m_passages;
     QHash<quint32, int> m_pairs;
+    // Each word with one character taken out (a U+0000 in its place) -> the characters taken.
+    QHash<QString, QString> m_wordsWithAGap;
+    QHash<char16_t, int> m_wordsHolding; // how many words hold each character
 };
 
 } // namespace qcat

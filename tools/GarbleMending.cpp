@@ -256,8 +256,9 @@ QString GarbleMending::withPiecesReplaced(const QString &text, Report &report) c
     return replaced;
 }
 
-// The one character that the other entries have in place of the lost one at i, seen with the
-// longest context that finds any: up to six characters each side, down to three.
+// The one character that the other entries have in place of the lost one at i: the idiom it
+// stands in, else the passage around it, seen with the longest context that finds any (up to
+// six characters each side, down to three).
 QChar GarbleMending::characterFromOthers(const QString &text, qsizetype i) const
 {
     const QChar place = text.at(i);
@@ -268,12 +269,18 @@ QChar GarbleMending::characterFromOthers(const QString &text, qsizetype i) const
     qsizetype end = i + 1;
     while (end < text.size() && end - i - 1 < 6 && !stopsRun(text.at(end)))
         ++end;
+    // A lost character inside a known idiom first (麟凤j龙 is 麟凤龟龙), then a passage.
+    bool several = false;
+    const QChar inWord =
+        m_corpus.characterInWord(QStringView(text).sliced(start, i - start),
+                                 QStringView(text).sliced(i + 1, end - i - 1), accept, several);
+    if (several || !inWord.isNull())
+        return inWord;
     for (qsizetype reach = 6; reach >= 3; --reach) {
         const qsizetype before = std::min(reach, i - start);
         const qsizetype after = std::min(reach, end - i - 1);
         if (before < 2 || after < 2 || before + after < 6)
             return {};
-        bool several = false;
         const QChar found =
             m_corpus.characterBetween(QStringView(text).sliced(i - before, before),
                                       QStringView(text).sliced(i + 1, after), accept, several);

@@ -129,6 +129,12 @@ private Q_SLOTS:
         QTest::newRow("two entries that disagree leave a gap")
             << "每至一处，坐席未?，又急急他往"
             << "每至一处，坐席未□，又急急他往" << 1;
+        QTest::newRow("a lost character inside an idiom") << "无以糊其口，?行蒲伏，稽首"
+                                                          << "无以糊其口，膝行蒲伏，稽首" << 0;
+        QTest::newRow("two idioms that fit leave a gap") << "见“摇头?脑”。"
+                                                         << "见“摇头□脑”。" << 1;
+        QTest::newRow("a rare character of one idiom alone") << "亦作“山殽野?”。"
+                                                             << "亦作“山殽野□”。" << 1;
         QTest::newRow("clean text is left alone") << "不二法门。"
                                                   << "不二法门。" << 0;
     }
@@ -144,6 +150,9 @@ private Q_SLOTS:
                                     "《晋书·周顗传》君少年未更事", "每至一处，坐席未暖，又急急他往",
                                     "每至一处，坐席未温，又急急他往"})
             corpus.addPassage(QString::fromUtf8(passage));
+        for (const char *idiom :
+             {"膝行蒲伏", "卑躬屈膝", "促膝谈心", "摇头晃脑", "摇头摆脑", "山殽野湋"})
+            corpus.addWord(QString::fromUtf8(idiom));
         for (int twice = 0; twice < 2; ++twice)
             corpus.countPairs(QStringLiteral("《史记·张丞相列传》载；《史记》"));
         GarbleMending::Report report;
