@@ -3,6 +3,7 @@
 #include "tools/ExplanationCorpus.h"
 #include "tools/ExplanationGarble.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
@@ -188,7 +189,8 @@ std::optional<Reread> bestReread(const ExplanationCorpus &corpus, const QString 
 QString contextAround(const QString &text, qsizetype at)
 {
     const qsizetype from = std::max<qsizetype>(0, at - 6);
-    return text.mid(from, std::min<qsizetype>(text.size(), at + 7) - from);
+    return text.mid(from, std::min<qsizetype>(text.size(), at + 7) - from)
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 } // namespace
@@ -206,12 +208,15 @@ QString GarbleMending::mended(const QString &text, Report &report) const
     }
     QString repaired =
         withLostMended(withPiecesReplaced(withRunsReread(withPlaces, report), report), report);
+    QList<qsizetype> gaps;
     for (qsizetype i = 0; i < repaired.size(); ++i) {
         if (isPlaceholder(repaired.at(i))) {
             repaired[i] = Gap;
-            report.marked.append(contextAround(repaired, i));
+            gaps.append(i);
         }
     }
+    for (const qsizetype gap : std::as_const(gaps))
+        report.marked.append(contextAround(repaired, gap));
     if (repaired != text)
         report.changes.append(text + QLatin1String(" => ") + repaired);
     return repaired;
