@@ -1,8 +1,7 @@
 #include "tools/BundledCatalogue.h"
 
 #include "core/PinyinText.h"
-#include "core/TraditionalChinese.h"
-#include "tools/CncharExplanations.h"
+#include "tools/CatalogueExplanations.h"
 #include "tools/ExplanationRepair.h"
 #include "tools/PinyinPhrases.h"
 #include "tools/PinyinProReadings.h"
@@ -406,131 +405,6 @@ std::optional<QString> descriptionOf(const std::optional<QString> &chinese,
     return std::nullopt;
 }
 
-bool hasHalfWidthBetweenHan(const QString &text)
-{
-    return ExplanationRepair::withFullWidthBetweenHan(text) != text;
-}
-
-bool hasGarble(const QString &text)
-{
-    QStringList pieces;
-    return ExplanationRepair::withoutGarble(text, pieces) != text;
-}
-
-void countFlaws(const QString &idiom, const std::optional<QString> &chinese, bool unresolved,
-                const QStringList &definitions, BundledCatalogue::Result::ExplanationFlaws &flaws)
-{
-    for (const QString &definition : definitions)
-        flaws.englishBlankSemicolon += definition.contains(QLatin1String(" ;")) ? 1 : 0;
-    if (!chinese)
-        return;
-    const std::optional<QString> reference = ExplanationRepair::referenceOf(*chinese);
-    flaws.onlyReference += reference ? 1 : 0;
-    flaws.selfReference += reference && *reference == idiom ? 1 : 0;
-    flaws.unresolvedReference += unresolved ? 1 : 0;
-    flaws.halfWidthBetweenHan += hasHalfWidthBetweenHan(*chinese) ? 1 : 0;
-    flaws.garbled += hasGarble(*chinese) ? 1 : 0;
-}
-
-// The Chinese explanations as the source has them, repaired word for word, with the
-// cross-references followed; each word's repaired text is made once.
-class RepairedExplanations
-{
-public:
-    RepairedExplanations(CncharExplanations &source, BundledCatalogue::Result &result)
-        : m_source(source), m_result(result)
-    {
-    }
-
-    std::optional<QString> of(const QString &word)
-    {
-        if (const auto known = m_repaired.constFind(word); known != m_repaired.cend())
-            return *known;
-        std::optional<QString> text = m_source.explanationOf(word);
-        if (text) {
-            QStringList pieces;
-            text = ExplanationRepair::withFullWidthBetweenHan(
-                ExplanationRepair::withoutGarble(*text, pieces));
-            for (const QString &piece : std::as_const(pieces))
-                m_garbled.insert(word, piece);
-        }
-        m_repaired.insert(word, text);
-        return text;
-    }
-
-    // The idiom's explanation as the catalogue shows it; counts the flaws before and after.
-    std::optional<QString> forIdiom(const QString &idiom, const QStringList &definitions)
-    {
-        const std::optional<QString> original = m_source.explanationOf(idiom);
-        std::optional<QString> text = of(idiom);
-        if (text && ExplanationRepair::referenceOf(*text) == idiom) {
-            if (std::optional<QString> variant = variantExplanation(idiom)) {
-                text = variant;
-                ++m_result.selfReferencesFromVariant;
-            }
-        }
-        bool unresolved = false;
-        if (text) {
-            const QString glossed = ExplanationRepair::withGlossColons(idiom, *text);
-            m_result.glossColonsRestored += glossed != *text ? 1 : 0;
-            text = ExplanationRepair::followed(
-                idiom, glossed, [this](const QString &word) { return referred(word); }, unresolved);
-        }
-        bool unresolvedBefore = false;
-        if (original) {
-            const std::optional<QString> target = ExplanationRepair::referenceOf(*original);
-            unresolvedBefore = target && *target != idiom && !m_source.explanationOf(*target);
-        }
-        countFlaws(idiom, original, unresolvedBefore, definitions, m_result.before);
-        QStringList english;
-        for (const QString &definition : definitions)
-            english.append(ExplanationRepair::tidiedEnglish(definition));
-        countFlaws(idiom, text, unresolved, english, m_result.after);
-        for (const QString &piece : m_garbled.values(idiom))
-            m_result.garbledPieces.append(idiom + QLatin1String(": ") + piece);
-        return text;
-    }
-
-private:
-    static QString simplified(const QString &text)
-    {
-        return TTraditionalChinese::Default().ToSimplified(text);
-    }
-
-    // The explanation of a referenced word, found under its simplified form where the source
-    // names it otherwise.
-    std::optional<QString> referred(const QString &word)
-    {
-        for (const QString &form : ExplanationRepair::referenceForms(word, simplified)) {
-            if (std::optional<QString> text = of(form))
-                return text;
-        }
-        return std::nullopt;
-    }
-
-    // An idiom whose source explanation refers to itself was a variant form that became the
-    // idiom when written in simplified characters ("见“戎马倥偬”" under 戎马倥偬, for 戎马倥傯):
-    // the explanation the variant form has in the source, when it is not itself a reference.
-    std::optional<QString> variantExplanation(const QString &idiom)
-    {
-        const QString first = idiom.left(idiom.at(0).isHighSurrogate() ? 2 : 1);
-        for (const QString &word : m_source.wordsStartingWith(first)) {
-            if (word == idiom || word.size() != idiom.size() ||
-                !ExplanationRepair::referenceForms(word, simplified).contains(idiom))
-                continue;
-            std::optional<QString> text = of(word);
-            if (text && !ExplanationRepair::referenceOf(*text))
-                return text;
-        }
-        return std::nullopt;
-    }
-
-    CncharExplanations &m_source;
-    BundledCatalogue::Result &m_result;
-    QHash<QString, std::optional<QString>> m_repaired;
-    QMultiHash<QString, QString> m_garbled;
-};
-
 } // namespace
 
 BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
@@ -557,7 +431,9 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
     const QHash<QString, int> typeIdOfSyllable =
         addCategories(readable, result.catalogue.categories);
     int itemId = 0;
-    RepairedExplanations explanations(sources.explanations, result);
+    CatalogueExplanations explanations(
+        sources.explanations, namesOf(readable),
+        [&sources](const QString &word) { return sources.readings.readingOf(word).has_value(); });
     for (const MergedIdiom &idiom : std::as_const(readable)) {
         const std::optional<QString> chinese = explanations.forIdiom(idiom.name, idiom.definitions);
         result.withChineseExplanation += chinese ? 1 : 0;
@@ -572,6 +448,7 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
         result.catalogue.idioms.append(row);
     }
     result.catalogue.nextId = itemId + 1;
+    result.explanations = explanations.report();
     return result;
 }
 

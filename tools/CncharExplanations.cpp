@@ -12,13 +12,6 @@ namespace qcat {
 
 namespace {
 
-QString firstCharacterOf(const QString &word)
-{
-    if (word.size() >= 2 && word.at(0).isHighSurrogate() && word.at(1).isLowSurrogate())
-        return word.left(2);
-    return word.left(1);
-}
-
 QStringList nonEmptyLines(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -181,6 +174,35 @@ std::optional<QString> CncharExplanations::explanationOf(const QString &word)
 QStringList CncharExplanations::wordsStartingWith(const QString &firstCharacter)
 {
     return fileFor(firstCharacter).keys();
+}
+
+QStringList CncharExplanations::rawTextsStartingWith(const QString &firstCharacter)
+{
+    QStringList texts;
+    const QJsonObject &entries = fileFor(firstCharacter);
+    texts.reserve(entries.size());
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        texts.append(it.value().toString());
+    return texts;
+}
+
+QString CncharExplanations::rawExplanationOf(const QString &word)
+{
+    if (word.isEmpty())
+        return {};
+    return fileFor(firstCharacterOf(word)).value(word).toString();
+}
+
+bool CncharExplanations::hasWord(const QString &word)
+{
+    return !word.isEmpty() && fileFor(firstCharacterOf(word)).contains(word);
+}
+
+QString CncharExplanations::firstCharacterOf(const QString &word)
+{
+    if (word.size() >= 2 && word.at(0).isHighSurrogate() && word.at(1).isLowSurrogate())
+        return word.left(2);
+    return word.left(1);
 }
 
 const QJsonObject &CncharExplanations::fileFor(const QString &firstCharacter)

@@ -29,6 +29,18 @@ public:
     // Every word of the source that starts with firstCharacter.
     [[nodiscard]] QStringList wordsStartingWith(const QString &firstCharacter);
 
+    // The explanations of those words as the source has them, untidied.
+    [[nodiscard]] QStringList rawTextsStartingWith(const QString &firstCharacter);
+
+    // The explanation of word as the source has it; empty when there is none.
+    [[nodiscard]] QString rawExplanationOf(const QString &word);
+
+    // Whether the source has word (with or without an explanation).
+    [[nodiscard]] bool hasWord(const QString &word);
+
+    // The first character of word (a pair of surrogates counts as one).
+    [[nodiscard]] static QString firstCharacterOf(const QString &word);
+
     // The tidying alone, for one raw explanation text.
     [[nodiscard]] static QString tidied(const QString &raw);
 

@@ -7,14 +7,14 @@
 
 namespace qcat {
 
-// Repairs of the Chinese explanations and English lines of the bundled catalogue. Each repair
-// restores or moves text and never drops a word of it; only garbled pieces (the hex remnants of a
-// lost character such as "fd21！", text decoded in the wrong encoding) are taken out, and listed.
+// The cross-references of the Chinese explanations of the bundled catalogue and the tidying of
+// its English lines. Nothing here drops a word but a note that names the idiom itself.
 class ExplanationRepair
 {
 public:
     // The idiom or word that an explanation consisting of nothing but a cross-reference names:
-    // 见“X”。, 同“X”。, 参见“X”。 or 见〖X〗.
+    // 见“X”。, 同“X”。, 参见“X”。, 见〖X〗, or a note that the idiom is also written X
+    // (亦作“X”。, 也作“X”。), which gives X's explanation as well.
     [[nodiscard]] static std::optional<QString> referenceOf(const QString &explanation);
 
     // Follows an idiom's cross-reference to the end of its chain: the reference line, then the
@@ -35,19 +35,13 @@ public:
     referenceForms(const QString &word,
                    const std::function<QString(const QString &)> &toSimplified);
 
-    // Puts back the colon after each glossed word of a leading gloss run
-    // ("钟集中；钟情爱情专注。" -> "钟：集中；钟情：爱情专注。") where it is certain: every
-    // clause of the first sentence starts with a word of the idiom, in the idiom's order, and
-    // something follows it; a run of one clause needs a glossed word of two characters or more.
-    [[nodiscard]] static QString withGlossColons(const QString &idiom, const QString &explanation);
-
-    // Half-width ; ? ( ) , between two Chinese characters made full-width.
-    [[nodiscard]] static QString withFullWidthBetweenHan(QString text);
-
-    // Takes out hex remnants and the runs of text decoded in the wrong encoding ("涅fd21！本" ->
-    // "涅本", "《汉┦椤ぱ钽⒋》" -> "《汉》"); each piece
-    // taken out is appended to removed.
-    [[nodiscard]] static QString withoutGarble(const QString &text, QStringList &removed);
+    // The explanation without the notes that name the idiom itself (亦作“X”, 同“X”, 见“X”
+    // where X, in simplified characters, is the idiom: simplification made the variant the
+    // idiom). A note naming several forms keeps the others; the senses left are numbered
+    // again, and one sense alone has no number. nullopt when nothing else is left.
+    [[nodiscard]] static std::optional<QString>
+    withoutSelfNames(const QString &idiom, const QString &explanation,
+                     const std::function<QString(const QString &)> &toSimplified);
 
     // An English line without the blank that the source put before ";".
     [[nodiscard]] static QString tidiedEnglish(QString line);

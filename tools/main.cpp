@@ -41,8 +41,9 @@ struct Options
     QString out;
     QString server;   // a libpq connection string, for Mode::Server
     QString disputes; // where to write the readings that stayed disputed; empty for nowhere
-    QString exchange; // the file of --export-words, --export-own or --import-own
-    bool csv = false; // --export-words writes CSV instead of Anki's text
+    QString explanationChanges; // where to write each repair of an explanation; empty for nowhere
+    QString exchange;           // the file of --export-words, --export-own or --import-own
+    bool csv = false;           // --export-words writes CSV instead of Anki's text
     Mode mode = Mode::Build;
 };
 
@@ -90,7 +91,8 @@ QString problemWith(const Options &options, const QStringList &positional, int m
         return QStringLiteral("--csv goes with --export-words");
     if (exchangeFlags > 0)
         return problemWithExchange(options, modeFlags, exchangeFlags,
-                                   fromTsv || packagesGiven > 0 || !options.disputes.isEmpty());
+                                   fromTsv || packagesGiven > 0 || !options.disputes.isEmpty() ||
+                                       !options.explanationChanges.isEmpty());
     if (options.mode == Mode::Server && (!options.out.isEmpty() || modeFlags > 0))
         return QStringLiteral("--server takes no --out, --replace, --upgrade or --check");
     if (options.mode != Mode::Server && options.out.isEmpty())
@@ -109,8 +111,8 @@ QString problemWith(const Options &options, const QStringList &positional, int m
 // The options of the command line, declared once for the parser and for reading it back.
 struct Declared
 {
-    QCommandLineOption tsv, cedict, cnchar, idiom, pinyin, phrases, disputes, out, replace, upgrade,
-        check, server, exportWords, csv, exportOwn, importOwn;
+    QCommandLineOption tsv, cedict, cnchar, idiom, pinyin, phrases, disputes, explanationChanges,
+        out, replace, upgrade, check, server, exportWords, csv, exportOwn, importOwn;
 };
 
 QCommandLineOption declare(const char *name, const char *help, const char *value = nullptr)
@@ -131,6 +133,8 @@ Declared declaredOptions()
         declare("pinyin-phrases",
                 "The pinyin package (.tgz or folder), a second voice for the readings.", "package"),
         declare("disputes", "Write the readings that stayed disputed to this file (TSV).", "file"),
+        declare("explanation-changes",
+                "Write each repair of an explanation to this file (TSV), for review.", "file"),
         declare("out", "Directory for vestri.dat and vestri.ini (made if missing).", "dir"),
         declare("replace", "Replace an existing vestri.dat (its user idioms are lost)."),
         declare("upgrade", "Rebuild the existing catalogue, keeping the user's own idioms."),
@@ -167,9 +171,10 @@ void describe(QCommandLineParser &parser, const Declared &declared)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({declared.tsv, declared.cedict, declared.cnchar, declared.idiom,
-                       declared.pinyin, declared.phrases, declared.disputes, declared.out,
-                       declared.replace, declared.upgrade, declared.check, declared.server,
-                       declared.exportWords, declared.csv, declared.exportOwn, declared.importOwn});
+                       declared.pinyin, declared.phrases, declared.disputes,
+                       declared.explanationChanges, declared.out, declared.replace,
+                       declared.upgrade, declared.check, declared.server, declared.exportWords,
+                       declared.csv, declared.exportOwn, declared.importOwn});
 }
 
 Mode modeOf(const QCommandLineParser &parser, const Declared &declared)
@@ -192,6 +197,7 @@ Options optionsOf(const QCommandLineParser &parser, const Declared &declared)
                         parser.value(declared.idiom), parser.value(declared.pinyin),
                         parser.value(declared.phrases)};
     options.disputes = parser.value(declared.disputes);
+    options.explanationChanges = parser.value(declared.explanationChanges);
     options.out = parser.value(declared.out);
     options.server = parser.value(declared.server);
     options.mode = modeOf(parser, declared);
@@ -231,6 +237,66 @@ QString summary(const Catalogue &catalogue)
         .arg(catalogue.idioms.size());
 }
 
+QString flawSummary(const ExplanationFlaws &counts)
+{
+    QStringList halfWidth;
+    for (std::size_t mark = 0; mark < counts.halfWidth.size(); ++mark)
+        halfWidth.append(QStringLiteral("%1 %2")
+                             .arg(QLatin1Char(ExplanationFlaws::HalfWidthMarks[mark]))
+                             .arg(counts.halfWidth.at(mark)));
+    return QStringLiteral(
+               "garbled: %1 stray symbols, %2 hex remnants, %3 text out of step, %4 Latin "
+               "letters, %5 ? for a character (%6 with □ for a lost character); %7 only a "
+               "reference (%8 to itself, %9 to a word with an explanation); %10 notes naming the "
+               "idiom itself; %11 colons splitting a word; %12 closing quotes without an "
+               "opening one; half-width marks touching Chinese: %13; %14 bracket pairs of mixed "
+               "widths; %15 blanks before a closing mark; %16 English lines with \" ;\"")
+        .arg(counts.garbled.at(0))
+        .arg(counts.garbled.at(1))
+        .arg(counts.garbled.at(2))
+        .arg(counts.garbled.at(3))
+        .arg(counts.garbled.at(4))
+        .arg(counts.lostCharacters)
+        .arg(counts.onlyReference)
+        .arg(counts.selfReference)
+        .arg(counts.referenceToExplained)
+        .arg(counts.selfNamingNote)
+        .arg(counts.colonSplittingWord)
+        .arg(counts.strayClosingQuote)
+        .arg(halfWidth.join(QLatin1String(", ")))
+        .arg(counts.mixedBrackets)
+        .arg(counts.blankBeforeClosingMark)
+        .arg(counts.englishBlankSemicolon);
+}
+
+QString explanationSummary(const CatalogueExplanations::Report &report)
+{
+    const GarbleMending::Report &garble = report.garble;
+    QString text =
+        QStringLiteral("; explanations (idioms holding each flaw) in the source: %1; as written: "
+                       "%2; repairs: %3 stray symbols read as the character they stand for, %4 "
+                       "characters read again one byte on, %5 lost characters mended from "
+                       "another entry, %6 marked □; %7 explanations with marks made "
+                       "full-width; %8 with notes naming the idiom itself dropped; %9 given "
+                       "back opening quotes; %10 given gloss colons; %11 references resolved; "
+                       "%12 references to the idiom itself given its variant's explanation")
+            .arg(flawSummary(report.before), flawSummary(report.after))
+            .arg(garble.decoded)
+            .arg(garble.reread)
+            .arg(garble.fromOthers)
+            .arg(garble.marked.size())
+            .arg(report.marksMadeFullWidth)
+            .arg(report.selfNamesDropped)
+            .arg(report.openingQuotesRestored)
+            .arg(report.glossColonsRestored)
+            .arg(report.referencesResolved)
+            .arg(report.selfReferencesFromVariant);
+    if (!garble.marked.isEmpty())
+        text += QStringLiteral("; lost characters marked □: %1")
+                    .arg(garble.marked.join(QLatin1String(", ")));
+    return text;
+}
+
 QString bundledSummary(const BundledCatalogue::Result &bundled)
 {
     QStringList rules;
@@ -253,26 +319,7 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
                        .arg(bundled.measuredAgainstCedict)
                        .arg(bundled.sameAsCedictByRules)
                        .arg(bundled.sameAsReviewedByRules);
-    const auto flaws = [](const BundledCatalogue::Result::ExplanationFlaws &counts) {
-        return QStringLiteral("%1 only a reference (%2 to itself, %3 unresolved), %4 with "
-                              "half-width marks between characters, %5 garbled, %6 English lines "
-                              "with \" ;\"")
-            .arg(counts.onlyReference)
-            .arg(counts.selfReference)
-            .arg(counts.unresolvedReference)
-            .arg(counts.halfWidthBetweenHan)
-            .arg(counts.garbled)
-            .arg(counts.englishBlankSemicolon);
-    };
-    text += QStringLiteral("; explanations in the source: %1; as written: %2; gloss colons put "
-                           "back in %3; references to the idiom itself given its variant's "
-                           "explanation: %4")
-                .arg(flaws(bundled.before), flaws(bundled.after))
-                .arg(bundled.glossColonsRestored)
-                .arg(bundled.selfReferencesFromVariant);
-    if (!bundled.garbledPieces.isEmpty())
-        text += QStringLiteral("; garbled pieces taken out: %1")
-                    .arg(bundled.garbledPieces.join(QLatin1String(", ")));
+    text += explanationSummary(bundled.explanations);
     if (!bundled.leftOut.isEmpty())
         text += QStringLiteral("; left out, no source reads them: %1 (%2)")
                     .arg(bundled.leftOut.size())
@@ -280,16 +327,16 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
     return text;
 }
 
-// The maintainers' report of disputed readings: idiom, the reading kept, the candidates.
-void writeDisputes(const QString &path, const QStringList &disputes)
+// A report for the maintainers: a header line, then one line each.
+void writeReport(const QString &path, const char *header, const QStringList &lines)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw CatalogueError::inFile(path,
                                      QStringLiteral("cannot write: %1").arg(file.errorString()));
     QTextStream stream(&file);
-    stream << "# idiom\treading kept\tcandidates\n";
-    for (const QString &line : disputes)
+    stream << header << '\n';
+    for (const QString &line : lines)
         stream << line << '\n';
     stream.flush();
     if (file.error() != QFileDevice::NoError || !file.flush())
@@ -310,7 +357,11 @@ Catalogue readSource(const Options &options, QString &counts)
         printError(QStringLiteral("warning: ") + warning);
     counts = bundledSummary(imported.bundled);
     if (!options.disputes.isEmpty())
-        writeDisputes(options.disputes, imported.bundled.disputes);
+        writeReport(options.disputes, "# idiom\treading kept\tcandidates",
+                    imported.bundled.disputes);
+    if (!options.explanationChanges.isEmpty())
+        writeReport(options.explanationChanges, "# repair\tword\tbefore\tafter",
+                    imported.bundled.explanations.changes);
     return imported.bundled.catalogue;
 }
 

@@ -61,70 +61,6 @@ private Q_SLOTS:
         QCOMPARE(leftUnresolved, unresolved);
     }
 
-    void glossColonsComeBackWhereCertain_data()
-    {
-        QTest::addColumn<QString>("idiom");
-        QTest::addColumn<QString>("explanation");
-        QTest::addColumn<QString>("repaired");
-        QTest::newRow("a run of glosses") << "一见钟情"
-                                          << "钟集中；钟情爱情专注。指一见就产生了爱情。"
-                                          << "钟：集中；钟情：爱情专注。指一见就产生了爱情。";
-        QTest::newRow("glosses in sentences") << "不二法门"
-                                              << "不二没有分别。法门入道的门径。原为佛教语。"
-                                              << "不二：没有分别。法门：入道的门径。原为佛教语。";
-        QTest::newRow("a gloss holding a quote") << "案剑瞋目"
-                                                 << "案同“按”，握住；瞋瞪眼。握住宝剑。"
-                                                 << "案：同“按”，握住；瞋：瞪眼。握住宝剑。";
-        QTest::newRow("one gloss of a later word") << "安如磐石"
-                                                   << "磐石大石头。如同磐石一般。"
-                                                   << "磐石：大石头。如同磐石一般。";
-        QTest::newRow("one clause repeating the first word") << "一见钟情"
-                                                             << "一见就产生了爱情。"
-                                                             << "一见就产生了爱情。";
-        QTest::newRow("one clause, one character") << "哀思如潮"
-                                                   << "哀伤的思绪如潮。"
-                                                   << "哀伤的思绪如潮。";
-        QTest::newRow("a comma, not a lost colon") << "哀丝豪竹"
-                                                   << "丝，指弦乐器；竹，指管乐器。"
-                                                   << "丝，指弦乐器；竹，指管乐器。";
-        QTest::newRow("colons already there") << "一见钟情"
-                                              << "钟：集中；钟情：爱情专注。"
-                                              << "钟：集中；钟情：爱情专注。";
-        QTest::newRow("glosses out of the idiom's order") << "一见钟情"
-                                                          << "钟情爱情专注；见看见。"
-                                                          << "钟情：爱情专注；见看见。";
-        QTest::newRow("no gloss") << "一见钟情"
-                                  << "指男女初见就产生了爱情。"
-                                  << "指男女初见就产生了爱情。";
-    }
-
-    void glossColonsComeBackWhereCertain()
-    {
-        QFETCH(QString, idiom);
-        QFETCH(QString, explanation);
-        QFETCH(QString, repaired);
-        QCOMPARE(ExplanationRepair::withGlossColons(idiom, explanation), repaired);
-    }
-
-    void halfWidthMarksBetweenCharactersBecomeFullWidth_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("repaired");
-        QTest::newRow("all five") << "丝;竹?乐(器)声,音"
-                                  << "丝；竹？乐（器）声，音";
-        QTest::newRow("beside Latin or digits stay") << "见A;B，1943-1944年,x"
-                                                     << "见A;B，1943-1944年,x";
-        QTest::newRow("at the ends stay") << ";丝;"
-                                          << ";丝;";
-    }
-
-    void halfWidthMarksBetweenCharactersBecomeFullWidth()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, repaired);
-        QCOMPARE(ExplanationRepair::withFullWidthBetweenHan(text), repaired);
-    }
-
     void referencesAreLookedUpUnderOtherForms()
     {
         const auto simplified = [](const QString &text) {
@@ -155,44 +91,58 @@ private Q_SLOTS:
         QVERIFY(!unresolved);
     }
 
-    void garbledPiecesAreTakenOutAndListed_data()
+    void notesNamingTheIdiomItselfAreDropped_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("repaired");
-        QTest::addColumn<QStringList>("removed");
-        QTest::newRow("a hex remnant") << "两端的涅fd21！本辰。"
-                                       << "两端的涅本辰。" << QStringList{"fd21！"};
-        QTest::newRow("a hex remnant and the bytes out of step after it")
-            << "两端的涅fd21！本辰纭＜《维摩诘经》"
-            << "两端的涅《维摩诘经》" << QStringList{"fd21！本辰纭＜"};
-        QTest::newRow("a hex remnant before >") << "鸡置前，c07d＞票"
-                                                << "鸡置前，票" << QStringList{"c07d＞"};
-        QTest::newRow("private-use characters") << QString::fromUtf16(u"玉\uE001\uE002吻") << "玉吻"
-                                                << QStringList{QString::fromUtf16(u"\uE001\uE002")};
-        QTest::newRow("a run of odd blocks with ideographs between")
-            << "语出《汉┦椤ぱ钽⒋》古与今"
-            << "语出《汉》古与今" << QStringList{"┦椤ぱ钽⒋"};
-        QTest::newRow("two runs four ideographs apart")
-            << "甲⒉妗⒏辍⒚乙丙丁戊㈥己"
-            << "甲乙丙丁戊己" << QStringList{"⒉妗⒏辍⒚", "㈥"};
-        QTest::newRow("a Roman numeral") << "玉吻龛ⅲ大放厥词"
-                                         << "玉吻龛大放厥词" << QStringList{"ⅲ"};
-        QTest::newRow("circled numbers of senses stay")
-            << "①形容多而分散。②形容少许"
-            << "①形容多而分散。②形容少许" << QStringList{};
-        QTest::newRow("hex-like Latin not glued to a character stays")
-            << "苏联1943年作 cafe！"
-            << "苏联1943年作 cafe！" << QStringList{};
+        QTest::addColumn<QString>("idiom");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("kept"); // "(none)" for nothing left
+
+        QTest::newRow("the note alone, then a reference") << "鸡犬不安"
+                                                          << "1.亦作“鸡犬不安”。\n2.见“鸡犬不宁”。"
+                                                          << "见“鸡犬不宁”。";
+        QTest::newRow("同 itself, then a reference") << "坐而待毙"
+                                                     << "1.同“坐而待毙”。\n2.见“坐以待毙”。"
+                                                     << "见“坐以待毙”。";
+        QTest::newRow("a note at the end of a sense") << "甲乙丙丁"
+                                                      << "比喻勇士。亦作“甲乙丙丁”。"
+                                                      << "比喻勇士。";
+        QTest::newRow("a variant that simplification made the idiom")
+            << "戎马倥偬"
+            << "1.亦作“戎马倥傯”。\n2.指军务繁忙。\n3.指战乱。"
+            << "1.指军务繁忙。\n2.指战乱。";
+        QTest::newRow("one of several forms") << "甲乙丙丁"
+                                              << "亦作“甲乙丙丁”、“甲乙丙戊”。比喻勇士。"
+                                              << "亦作“甲乙丙戊”。比喻勇士。";
+        QTest::newRow("another idiom's name stays") << "目睁口呆"
+                                                    << "亦作“目瞪口呆”。"
+                                                    << "亦作“目瞪口呆”。";
+        QTest::newRow("a gloss with 同 stays") << "案剑瞋目"
+                                               << "案同“按”，握住。"
+                                               << "案同“按”，握住。";
+        QTest::newRow("nothing but the note") << "甲乙丙丁"
+                                              << "见“甲乙丙丁”。"
+                                              << "(none)";
     }
 
-    void garbledPiecesAreTakenOutAndListed()
+    void notesNamingTheIdiomItselfAreDropped()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, repaired);
-        QFETCH(QStringList, removed);
-        QStringList pieces;
-        QCOMPARE(ExplanationRepair::withoutGarble(text, pieces), repaired);
-        QCOMPARE(pieces, removed);
+        QFETCH(QString, idiom);
+        QFETCH(QString, explanation);
+        QFETCH(QString, kept);
+        const auto simplified = [](const QString &text) {
+            return QString(text).replace(u'傯', u'偬');
+        };
+        QCOMPARE(ExplanationRepair::withoutSelfNames(idiom, explanation, simplified)
+                     .value_or(QStringLiteral("(none)")),
+                 kept);
+    }
+
+    void aNoteOfAnotherFormIsAReference()
+    {
+        QCOMPARE(ExplanationRepair::referenceOf(QStringLiteral("亦作“目瞪口呆”。")),
+                 std::optional<QString>(QStringLiteral("目瞪口呆")));
+        QCOMPARE(ExplanationRepair::referenceOf(QStringLiteral("亦作“目瞪口呆”。形容吃惊。")),
+                 std::nullopt);
     }
 
     void englishLinesLoseTheBlankBeforeSemicolons()

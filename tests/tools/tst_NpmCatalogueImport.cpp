@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(result.catalogue.idioms.size(), 12);
         QCOMPARE(result.withChineseExplanation, 7);
         // 难兄难弟 refers to itself in the source; its variant 难兄難弟 has the explanation.
-        QCOMPARE(result.selfReferencesFromVariant, 1);
+        QCOMPARE(result.explanations.selfReferencesFromVariant, 1);
         QCOMPARE(result.withEnglish, 9);
         // 难兄难弟 is a row of the reviewed corrections.
         QCOMPARE(result.decidedBy.at(std::size_t(qcat::ReadingDecision::Rule::Correction)), 1);
