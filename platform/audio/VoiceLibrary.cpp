@@ -94,11 +94,21 @@ QFuture<VoiceLibrary::Phrase> VoiceLibrary::decodeInBackground(const QList<Recor
     auto promise = std::make_shared<QPromise<Phrase>>();
     QFuture<Phrase> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, recordings] {
+    decodingThread().start([promise, recordings] {
         promise->addResult(decode(recordings));
         promise->finish();
     });
     return future;
+}
+
+QThreadPool &VoiceLibrary::decodingThread()
+{
+    struct OneThread : QThreadPool
+    {
+        OneThread() { setMaxThreadCount(1); }
+    };
+    static OneThread pool;
+    return pool;
 }
 
 VoiceLibrary::Phrase VoiceLibrary::phraseOf(const QList<SpokenSyllable> &syllables) const

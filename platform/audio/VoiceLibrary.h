@@ -6,6 +6,8 @@
 #include <QFuture>
 #include <QStringList>
 
+class QThreadPool;
+
 namespace qaudio {
 
 // The recorded syllables: one MP3 file per syllable and tone ("yi1.mp3", "lv4.mp3") in a folder.
@@ -50,8 +52,11 @@ public:
     // pauses; missing names, in the reading's order, those without one or whose file does not
     // decode (or decodes longer than MaxRecordingSeconds).
     [[nodiscard]] static Phrase decode(const QList<Recording> &recordings);
-    // decode() on a thread of the global thread pool, so that the caller's thread goes on.
+    // decode() on the decoding thread, so that the caller's thread goes on.
     [[nodiscard]] static QFuture<Phrase> decodeInBackground(const QList<Recording> &recordings);
+    // The one thread that decodes in the background: readings queue on it, and the global
+    // thread pool (which Qt's painting uses) is left alone.
+    [[nodiscard]] static QThreadPool &decodingThread();
 
     // recordingsOf() and decode() in one.
     [[nodiscard]] Phrase phraseOf(const QList<SpokenSyllable> &syllables) const;

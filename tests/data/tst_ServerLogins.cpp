@@ -153,16 +153,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("schema");
-        QTest::addColumn<QStringList>("setUp"); // %1: the login, %2: the schema, both quoted
-        const QStringList ownSchema = {u"CREATE SCHEMA %2 AUTHORIZATION %1"_qs};
+        QTest::addColumn<QStringList>("setUp"); // the login and the schema, both quoted
+        const QStringList ownSchema = {u"CREATE SCHEMA {schema} AUTHORIZATION {login}"_qs};
         QTest::newRow("the login's own schema") << u"carol"_qs << u"carol"_qs << ownSchema;
         QTest::newRow("a login whose name takes quotes")
             << u"Lee Ming"_qs << u"Lee Ming"_qs << ownSchema;
         QTest::newRow("past the login's own schema, which holds no catalogue")
             << u"dave"_qs << u"shared"_qs
-            << QStringList{u"CREATE SCHEMA %1 AUTHORIZATION %1"_qs, u"CREATE SCHEMA %2"_qs,
-                           u"GRANT CREATE, USAGE ON SCHEMA %2 TO %1"_qs,
-                           u"ALTER ROLE %1 SET search_path = \"$user\", %2, public"_qs};
+            << QStringList{u"CREATE SCHEMA {login} AUTHORIZATION {login}"_qs,
+                           u"CREATE SCHEMA {schema}"_qs,
+                           u"GRANT CREATE, USAGE ON SCHEMA {schema} TO {login}"_qs,
+                           u"ALTER ROLE {login} SET search_path = \"$user\", {schema}, public"_qs};
     }
 
     void theCatalogueIsFoundByTheSearchPath()
@@ -174,7 +175,9 @@ private Q_SLOTS:
         QVERIFY2(!database.isEmpty(), qPrintable(m_server->whyNot()));
         QStringList statements;
         for (const QString &statement : setUp)
-            statements << statement.arg(u'"' + login + u'"', u'"' + schema + u'"');
+            statements << QString(statement)
+                              .replace(u"{login}"_qs, u'"' + login + u'"')
+                              .replace(u"{schema}"_qs, u'"' + schema + u'"');
         QString failure = administer(database, statements);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The login loads it into the first schema of its path where it may create tables.

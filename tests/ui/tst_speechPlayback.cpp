@@ -71,31 +71,27 @@ private:
         return window;
     }
 
-    // Keeps the thread pool's one thread busy until release(), so that a decoding handed to the
-    // pool waits: what the window does meanwhile is seen without racing a clock.
-    class HeldPool
+    // Keeps the decoding thread busy until release(), so that a decoding handed to it waits:
+    // what the window does meanwhile is seen without racing a clock.
+    class HeldDecoder
     {
     public:
-        HeldPool() : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+        HeldDecoder()
         {
-            QThreadPool::globalInstance()->setMaxThreadCount(1);
-            QThreadPool::globalInstance()->start([gate = m_gate] { gate->acquire(); });
+            qaudio::VoiceLibrary::decodingThread().start([gate = m_gate] { gate->acquire(); });
         }
-        ~HeldPool() { release(); }
-        HeldPool(const HeldPool &) = delete;
-        HeldPool &operator=(const HeldPool &) = delete;
+        ~HeldDecoder() { release(); }
+        HeldDecoder(const HeldDecoder &) = delete;
+        HeldDecoder &operator=(const HeldDecoder &) = delete;
         void release()
         {
-            if (m_released)
-                return;
+            if (!m_released)
+                m_gate->release();
             m_released = true;
-            m_gate->release();
-            QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
         }
 
     private:
         std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
-        int m_threads;
         bool m_released = false;
     };
 
@@ -223,7 +219,7 @@ private Q_SLOTS:
                 });
         m_messages.clear();
         {
-            HeldPool pool;
+            HeldDecoder decoder;
             QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
             qaudio::SpeechPlayer *player = window->Speech->Player();
             QVERIFY(player);
@@ -233,21 +229,21 @@ private Q_SLOTS:
             QCOMPARE(askToSearch(m_dir.path(), SearchRequest{0, u"与人"_qs}), QByteArray("Y"));
             QCOMPARE(window->ComboBoxInput->currentText(), u"与人"_qs);
             QVERIFY(!window->Speech->IsPlaying()); // the new entry stopped it
-            pool.release();
-            QThreadPool::globalInstance()->waitForDone();
+            decoder.release();
+            qaudio::VoiceLibrary::decodingThread().waitForDone();
             QTest::qWait(100);
             QVERIFY(!player->isPlaying());
             QCOMPARE(started.size(), 0);
         }
         window->ShowEntry(QStringLiteral("一心一意"), QStringLiteral("yī xīn yī yì"), {}, {}, {});
         {
-            HeldPool pool;
+            HeldDecoder decoder;
             QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
             qaudio::SpeechPlayer *player = window->Speech->Player();
             QSignalSpy started(player, &qaudio::SpeechPlayer::started);
             QVERIFY(window->Speech->IsPlaying());
             QVERIFY(!player->isPlaying());
-            pool.release();
+            decoder.release();
             QVERIFY(started.wait(10000));
             QVERIFY(player->isPlaying());
         }
