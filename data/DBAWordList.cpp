@@ -65,6 +65,9 @@ bool TWordList::Add(int ItemID, const QString &ItemName)
         return false;
     if (*present)
         return true;
+    // A server's loader makes the table for every login: making it again, even "if not exists",
+    // would need the right to create tables, which a login on a shared server need not have.
+    const bool made = TableExists();
     const QString login = LoginLiteral();
     const QString insert =
         QStringLiteral("insert into WordList (UserName, ItemID, ItemName, AddedOrder) select %1, "
@@ -74,7 +77,7 @@ bool TWordList::Add(int ItemID, const QString &ItemName)
             .arg(TParameters::QuotedLiteral(ItemName));
     try {
         m_connection->BeginTrans();
-        if (!Execute(CreateTableSql) || !Execute(insert)) {
+        if ((!made && !Execute(CreateTableSql)) || !Execute(insert)) {
             m_connection->RollbackTrans();
             return false;
         }

@@ -32,8 +32,10 @@ struct WordListEntry
 
 // The user's word list (生词本): a table of its own in the catalogue, WordList, one row per idiom
 // and login (a file has one user and an empty login; on a server each login keeps its own list).
-// The table is made by the first Add, so that a catalogue made by another tool stays as it was
-// until the user keeps a word; a catalogue without it has an empty list. A row keeps the idiom's
+// On a file the table is made by the first Add, so that a catalogue made by another tool stays
+// as it was until the user keeps a word; a catalogue without it has an empty list. On a server
+// the loader makes it with the catalogue, each login's rows kept apart by the server
+// (schema-server.sql). A row keeps the idiom's
 // name beside its ItemID, so that an upgrade that moves the IDs can find the idiom again.
 class TWordList
 {

@@ -43,3 +43,24 @@ CREATE TABLE "ItemReading" (
     "ItemID"  INTEGER NOT NULL PRIMARY KEY,
     "Reading" TEXT    NOT NULL
 );
+
+-- The word list (生词本), each login's own. On a file the program makes the table at the first
+-- word added; on a server the loader makes it here, so that every login can add words without
+-- the right to create tables, and the table is no one login's. Its names are spelled as the
+-- program's statements reach the server: a name that the catalogue's tables hold as it spells
+-- it ("ItemID", "ItemName"), any other folded to lower case (wordlist, username, addedorder), the
+-- same table the program makes where none is. A row belongs to the
+-- login that added it: UserName is that login (current_user unless the statement names it), and
+-- row-level security lets each login read, add and take out its own rows only, whatever a
+-- statement asks for. Every login may use the table; the rows keep them apart.
+CREATE TABLE WordList (
+    UserName   TEXT    NOT NULL DEFAULT current_user,
+    "ItemID"   INTEGER,
+    "ItemName" TEXT    NOT NULL,
+    AddedOrder INTEGER NOT NULL,
+    UNIQUE (UserName, "ItemID")
+);
+ALTER TABLE WordList ENABLE ROW LEVEL SECURITY;
+CREATE POLICY WordList_own_rows ON WordList
+    USING (UserName = current_user) WITH CHECK (UserName = current_user);
+GRANT SELECT, INSERT, DELETE ON WordList TO PUBLIC;

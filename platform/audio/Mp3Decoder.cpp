@@ -32,7 +32,8 @@ QString reasonOf(mpg123_handle *handle)
 
 } // namespace
 
-bool Mp3Decoder::decode(const QString &fileName, Samples &samples, QString &error)
+bool Mp3Decoder::decode(const QString &fileName, Samples &samples, QString &error,
+                        size_t maxSamples)
 {
     samples.clear();
     if (!libraryReady()) {
@@ -67,7 +68,13 @@ bool Mp3Decoder::decode(const QString &fileName, Samples &samples, QString &erro
             return false;
         }
         const auto *first = reinterpret_cast<const qint16 *>(frame);
-        samples.insert(samples.end(), first, first + bytes / sizeof(qint16));
+        const size_t count = bytes / sizeof(qint16);
+        if (count > maxSamples - samples.size()) {
+            error = QStringLiteral("longer than %1 samples").arg(maxSamples);
+            samples.clear();
+            return false;
+        }
+        samples.insert(samples.end(), first, first + count);
     }
     if (samples.empty()) {
         error = QStringLiteral("no sound in the file");

@@ -15,8 +15,12 @@ class Mp3Decoder
 public:
     static constexpr int SampleRate = 32000;
 
-    // The file's samples; false with a reason in error when it cannot be read or decoded.
-    static bool decode(const QString &fileName, Samples &samples, QString &error);
+    static constexpr size_t NoLimit = size_t(-1);
+
+    // The file's samples; false with a reason in error when it cannot be read or decoded, or
+    // would give more than maxSamples (decoding stops there).
+    static bool decode(const QString &fileName, Samples &samples, QString &error,
+                       size_t maxSamples = NoLimit);
 };
 
 } // namespace qaudio

@@ -52,6 +52,11 @@ SpeechPlayer::~SpeechPlayer()
     stop();
 }
 
+bool SpeechPlayer::hasDevice()
+{
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
 bool SpeechPlayer::play(Samples samples, QString &error)
 {
     stop();

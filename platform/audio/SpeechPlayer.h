@@ -44,6 +44,8 @@ public:
     explicit SpeechPlayer(QObject *parent = nullptr);
     ~SpeechPlayer() override;
 
+    // Whether there is a sound device to play on, asked before a phrase is made for it.
+    [[nodiscard]] static bool hasDevice();
     // Starts playing the samples (at Mp3Decoder::SampleRate, mono). False with a reason in error
     // when there is no sound device or it refuses to play.
     bool play(Samples samples, QString &error);

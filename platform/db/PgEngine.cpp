@@ -1,11 +1,11 @@
 #include "platform/db/PgEngine.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgCatalogueRules.h"
 #include "platform/db/PgResult.h"
 #include "platform/db/StoredRow.h"
 
 #include <QAbstractEventDispatcher>
-#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <libpq-fe.h>
@@ -379,11 +379,6 @@ std::shared_ptr<PgEngine> PgEngine::open(const QString &conninfo, const QString 
     return engine;
 }
 
-// The catalogue's tables and columns as the server spells them, and the columns declared
-// case-blind (the "nocase" domain), and each table's one-column primary key, which stands for the
-// file's row ID in the order of ties. Only the catalogue's own tables count: a database may hold
-// other applications' tables, whose names must not change what the program's statements say;
-// and a column named like an SQL word would turn that word into a name wherever it stands.
 QString PgEngine::login() const
 {
     return m_writer ? QString::fromUtf8(PQuser(m_writer->get())) : QString();
@@ -391,31 +386,7 @@ QString PgEngine::login() const
 
 void PgEngine::readCatalogueRules()
 {
-    const Result columns =
-        run(m_writer->get(),
-            "SELECT c.relname, a.attname, t.typname, EXISTS (SELECT 1 FROM pg_index i WHERE "
-            "i.indrelid = c.oid AND i.indisprimary AND i.indnatts = 1 AND i.indkey[0] = "
-            "a.attnum) FROM pg_class c JOIN pg_attribute a ON "
-            "a.attrelid = c.oid JOIN pg_type t ON t.oid = a.atttypid WHERE c.relkind = 'r' AND "
-            "c.relnamespace = current_schema()::regnamespace AND a.attnum > 0 AND "
-            "NOT a.attisdropped AND lower(c.relname) IN ('itemtype', 'item', 'nextid', "
-            "'itemreading') AND lower(a.attname) NOT IN (SELECT word FROM pg_get_keywords())");
-    QSet<QString> tables;
-    for (int row = 0; row < PQntuples(columns.get()); ++row) {
-        const QString table = QString::fromUtf8(PQgetvalue(columns.get(), row, 0));
-        const QString column = QString::fromUtf8(PQgetvalue(columns.get(), row, 1));
-        tables.insert(table.toLower());
-        m_rules.names.insert(table.toLower(), table);
-        m_rules.names.insert(column.toLower(), column);
-        if (QByteArrayView(PQgetvalue(columns.get(), row, 2)) == "nocase")
-            m_rules.caseBlindColumns.insert(column.toLower());
-        if (QByteArrayView(PQgetvalue(columns.get(), row, 3)) == "t")
-            m_rules.rowKeys.insert(table.toLower(), column);
-    }
-    for (const char *needed : {"itemtype", "item", "nextid"}) {
-        if (!tables.contains(QLatin1String(needed)))
-            throw Error(QStringLiteral("Cannot open the catalogue on the server: not a catalogue"));
-    }
+    qdb::readCatalogueRules(m_writer->get(), m_rules);
 }
 
 ColumnKind PgEngine::columnKind(pg_conn *session, unsigned table, int tableColumn, unsigned type)

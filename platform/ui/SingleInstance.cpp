@@ -1,5 +1,7 @@
 #include "platform/ui/SingleInstance.h"
 
+#include "platform/ui/PrivateSocketFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -17,20 +19,16 @@ constexpr char Accepted = 'Y';
 // A peer that does not finish its message in this time is dropped.
 constexpr int ReadTimeoutMs = 3000;
 
-// A private place for the socket file: the user's runtime directory (mode 0700), else the
-// temporary directory, where the socket's own permissions keep other users out.
-QString socketDirectory()
+// Whether a copy of this user answers on the name. A socket file that is not the user's, or whose
+// listener is another user's process, is no copy of ours.
+bool ownCopyAnswers(const QString &name)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
-}
-
-// Whether a copy answers on the name.
-bool answers(const QString &name)
-{
+    if (!PrivateSocketFolder::isOwnSocket(name))
+        return false;
     QLocalSocket probe;
     probe.connectToServer(name);
-    return probe.waitForConnected(500);
+    return probe.waitForConnected(500) &&
+           PrivateSocketFolder::peerIsThisUser(probe.socketDescriptor());
 }
 
 } // namespace
@@ -47,16 +45,27 @@ QString SingleInstance::serverName(const QString &folder)
     const QByteArray key = QByteArray::number(::getuid()) + '\0' + canonical.toUtf8();
     const QByteArray hash =
         QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
-    return QDir(socketDirectory()).filePath(QStringLiteral("quorvel-") + QLatin1String(hash));
+    const QString directory = PrivateSocketFolder::find();
+    if (directory.isEmpty())
+        return {};
+    return QDir(directory).filePath(QStringLiteral("quorvel-") + QLatin1String(hash));
 }
 
 bool SingleInstance::sendToRunning(const QString &folder, const SearchRequest &request,
                                    int timeoutMs)
 {
+    const QString name = serverName(folder);
+    if (name.isEmpty() || !PrivateSocketFolder::isOwnSocket(name))
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(serverName(folder));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // The text goes to nobody but a process of this user.
+    if (!PrivateSocketFolder::peerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write(request.Encode());
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
@@ -68,12 +77,12 @@ bool SingleInstance::sendToRunning(const QString &folder, const SearchRequest &r
 }
 
 // Qt puts a socket with access options in place by renaming it over the name, which would take
-// the name from a running copy: one that answers keeps it. A socket file that nobody answers on
-// was left by a copy that ended without closing it, and is replaced.
+// the name from a running copy: one that answers keeps it. A socket file that none of the user's
+// copies answers on was left by a copy that ended without closing it, and is replaced.
 bool SingleInstance::listen(const QString &folder)
 {
     const QString name = serverName(folder);
-    if (answers(name))
+    if (name.isEmpty() || ownCopyAnswers(name))
         return false;
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -91,6 +100,13 @@ bool SingleInstance::listen(const QString &folder)
 void SingleInstance::acceptConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        // The socket's folder and mode keep other users out; should they fail, the kernel's word
+        // on who connected still does.
+        if (!PrivateSocketFolder::peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto *timeout = new QTimer(socket);
         timeout->setSingleShot(true);
         connect(timeout, &QTimer::timeout, socket, [socket] {

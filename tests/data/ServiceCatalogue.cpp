@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -83,11 +84,22 @@ bool ServiceCatalogue::buildFrom(const qcat::Catalogue &catalogue)
     return start(!TestCatalogue::buildFrom(dir(), catalogue).isEmpty());
 }
 
+// The data layer's tests begin, on the server as on the file, from a catalogue with the three
+// tables and the readings only, as another tool makes it: the loader's word list is taken out.
 bool ServiceCatalogue::buildOnServer(const qcat::Catalogue &catalogue)
 {
     static int databases = 0;
-    return start(TestServerCatalogue::build(
-        sharedServer(), QStringLiteral("service%1").arg(++databases), catalogue, dir()));
+    const QString database = QStringLiteral("service%1").arg(++databases);
+    if (!TestServerCatalogue::build(sharedServer(), database, catalogue, dir()))
+        return false;
+    PGconn *admin = PQconnectdb(sharedServer().conninfo(database).toUtf8().constData());
+    PGresult *dropped = PQexec(admin, "DROP TABLE wordlist");
+    const bool done = PQresultStatus(dropped) == PGRES_COMMAND_OK;
+    if (!done)
+        QTest::qFail(PQerrorMessage(admin), __FILE__, __LINE__);
+    PQclear(dropped);
+    PQfinish(admin);
+    return done && start(true);
 }
 
 bool ServiceCatalogue::start(bool built)

@@ -3,6 +3,7 @@
 #include "platform/audio/VoiceLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,60 @@ private Q_SLOTS:
         QVERIFY(none.folder().isEmpty());
         QCOMPARE(none.phraseOf(syllables(QStringLiteral("yi4 xin1"))).missing,
                  QStringList({"yi4", "xin1"}));
+    }
+
+    // A file larger than any syllable's recording is not decoded at all, and one that would
+    // decode longer than any syllable is stopped: both are missing, as a syllable without a
+    // recording is. The file is the tone of a1.mp3 repeated, each copy a whole MP3 stream.
+    void recordingsNoSyllableCanBeAreMissing_data()
+    {
+        QTest::addColumn<qint64>("copies");
+        QTest::addColumn<bool>("missing");
+        const qint64 one = QFileInfo(QDir(voiceFolder()).filePath(QStringLiteral("a1.mp3"))).size();
+        QTest::newRow("one recording") << qint64(1) << false;
+        QTest::newRow("longer than any syllable")
+            << qint64(VoiceLibrary::MaxRecordingSeconds / 0.8 + 2) << true;
+        QTest::newRow("larger than any recording")
+            << VoiceLibrary::MaxRecordingBytes / one + 1 << true;
+    }
+    void recordingsNoSyllableCanBeAreMissing()
+    {
+        QFETCH(qint64, copies);
+        QFETCH(bool, missing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile tone(QDir(voiceFolder()).filePath(QStringLiteral("a1.mp3")));
+        QVERIFY(tone.open(QIODevice::ReadOnly));
+        const QByteArray stream = tone.readAll();
+        QVERIFY(QFile::copy(tone.fileName(), dir.filePath(QStringLiteral("a1.mp3"))));
+        QFile big(dir.filePath(QStringLiteral("ma1.mp3")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        for (qint64 i = 0; i < copies; ++i)
+            QCOMPARE(big.write(stream), stream.size());
+        big.close();
+
+        const VoiceLibrary voices({dir.path()});
+        const QList<SpokenSyllable> spoken = syllables(QStringLiteral("a1 ma1"));
+        const VoiceLibrary::Phrase phrase = voices.phraseOf(spoken);
+        QCOMPARE(phrase.missing, missing ? QStringList({"ma1"}) : QStringList());
+        QVERIFY(!phrase.samples.empty());
+        // Too large a file is told before anything is decoded.
+        const bool tooLarge = big.size() > VoiceLibrary::MaxRecordingBytes;
+        QCOMPARE(VoiceLibrary::missingOf(voices.recordingsOf(spoken)),
+                 tooLarge ? QStringList({"ma1"}) : QStringList());
+    }
+
+    // The decoding on a worker thread gives what decoding here gives.
+    void decodedInTheBackgroundAsHere()
+    {
+        const VoiceLibrary voices({voiceFolder()});
+        const QList<VoiceLibrary::Recording> recordings =
+            voices.recordingsOf(syllables(QStringLiteral("yi4 o1 xin1")));
+        QFuture<VoiceLibrary::Phrase> later = VoiceLibrary::decodeInBackground(recordings);
+        later.waitForFinished();
+        const VoiceLibrary::Phrase here = VoiceLibrary::decode(recordings);
+        QCOMPARE(later.result().missing, QStringList({"o1"}));
+        QCOMPARE(later.result().samples, here.samples);
     }
 
     void standardFolders()

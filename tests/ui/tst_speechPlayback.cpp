@@ -5,6 +5,7 @@
 #include "platform/db/ResultSet.h"
 #include "platform/ui/EntryViewer.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SingleInstance.h"
 #include "tests/support/PulseTestServer.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/ui/SpeechTestSupport.h"
@@ -12,11 +13,16 @@
 #include "ui/main/WinMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <memory>
 
@@ -63,6 +69,49 @@ private:
         if (!window->RichView->SelectedText().contains(QStringLiteral("一心一意")))
             return nullptr;
         return window;
+    }
+
+    // Keeps the decoding thread busy until release(), so that a decoding handed to it waits:
+    // what the window does meanwhile is seen without racing a clock.
+    class HeldDecoder
+    {
+    public:
+        HeldDecoder()
+        {
+            qaudio::VoiceLibrary::decodingThread().start([gate = m_gate] { gate->acquire(); });
+        }
+        ~HeldDecoder() { release(); }
+        HeldDecoder(const HeldDecoder &) = delete;
+        HeldDecoder &operator=(const HeldDecoder &) = delete;
+        void release()
+        {
+            if (!m_released)
+                m_gate->release();
+            m_released = true;
+        }
+
+    private:
+        std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+        bool m_released = false;
+    };
+
+    // A search sent as `quorvel --search` sends it, answered by this process's event loop.
+    static QByteArray askToSearch(const QString &folder, const SearchRequest &request)
+    {
+        QLocalSocket peer;
+        peer.connectToServer(qui::SingleInstance::serverName(folder));
+        if (!peer.waitForConnected(1000))
+            return "not connected";
+        peer.write(request.Encode());
+        peer.flush();
+        QByteArray answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                answer += peer.readAll();
+                return peer.state() == QLocalSocket::UnconnectedState;
+            },
+            10000);
+        return answer + peer.readAll();
     }
 
 private Q_SLOTS:
@@ -152,6 +201,86 @@ private Q_SLOTS:
         QVERIFY2(m_messages.first().contains(QStringLiteral("dianr3")),
                  qPrintable(m_messages.first()));
         QVERIFY(window->Speech->IsPlaying());
+        m_messages.clear();
+    }
+
+    // The recordings are decoded off the window's thread: Ctrl+S returns before they are, the
+    // window answers a search sent meanwhile, and the phrase plays once they are decoded. A
+    // reading that a new entry stopped while it was decoded never plays.
+    void decodingLeavesTheWindowFree()
+    {
+        auto window = startWindowOnFirstIdiom();
+        QVERIFY(window);
+        qui::SingleInstance instance;
+        QVERIFY(instance.listen(m_dir.path()));
+        connect(&instance, &qui::SingleInstance::searchRequested, window.get(),
+                [&window](const SearchRequest &request) {
+                    window->SearchFromOutside(request.kind, request.text);
+                });
+        m_messages.clear();
+        {
+            HeldDecoder decoder;
+            QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+            qaudio::SpeechPlayer *player = window->Speech->Player();
+            QVERIFY(player);
+            QSignalSpy started(player, &qaudio::SpeechPlayer::started);
+            QVERIFY(window->Speech->IsPlaying());
+            QVERIFY(!player->isPlaying());
+            QCOMPARE(askToSearch(m_dir.path(), SearchRequest{0, u"与人"_qs}), QByteArray("Y"));
+            QCOMPARE(window->ComboBoxInput->currentText(), u"与人"_qs);
+            QVERIFY(!window->Speech->IsPlaying()); // the new entry stopped it
+            decoder.release();
+            qaudio::VoiceLibrary::decodingThread().waitForDone();
+            QTest::qWait(100);
+            QVERIFY(!player->isPlaying());
+            QCOMPARE(started.size(), 0);
+        }
+        window->ShowEntry(QStringLiteral("一心一意"), QStringLiteral("yī xīn yī yì"), {}, {}, {});
+        {
+            HeldDecoder decoder;
+            QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+            qaudio::SpeechPlayer *player = window->Speech->Player();
+            QSignalSpy started(player, &qaudio::SpeechPlayer::started);
+            QVERIFY(window->Speech->IsPlaying());
+            QVERIFY(!player->isPlaying());
+            decoder.release();
+            QVERIFY(started.wait(10000));
+            QVERIFY(player->isPlaying());
+        }
+        window->Speech->Stop();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    }
+
+    // A recording larger than any syllable's (in a voice folder of its own) is not decoded: it is
+    // named as a syllable without a recording, and the rest is read.
+    void anOversizedRecordingIsNamedTheRestPlayed()
+    {
+        const QString xin1 = m_dir.filePath(QStringLiteral("voice/xin1.mp3"));
+        const QString kept = m_dir.filePath(QStringLiteral("xin1.kept"));
+        QVERIFY(QFile::rename(xin1, kept));
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(xin1);
+            QFile::rename(kept, xin1);
+        });
+        QFile tone(kept);
+        QVERIFY(tone.open(QIODevice::ReadOnly));
+        const QByteArray stream = tone.readAll();
+        QFile big(xin1);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        while (big.size() <= qaudio::VoiceLibrary::MaxRecordingBytes)
+            QCOMPARE(big.write(stream), stream.size());
+        big.close();
+
+        auto window = startWindowOnFirstIdiom();
+        QVERIFY(window);
+        m_messages.clear();
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(QStringLiteral("xin1")),
+                 qPrintable(m_messages.first()));
+        QSignalSpy started(window->Speech->Player(), &qaudio::SpeechPlayer::started);
+        QVERIFY(started.wait(10000));
+        window->Speech->Stop();
         m_messages.clear();
     }
 };

@@ -63,11 +63,12 @@ void TEntrySpeech::SetEntry(const QString &name, const QString &pinyin)
 
 bool TEntrySpeech::IsPlaying() const
 {
-    return m_player && m_player->isPlaying();
+    return m_decoding || (m_player && m_player->isPlaying());
 }
 
 void TEntrySpeech::Stop()
 {
+    m_decoding.reset();
     if (m_player)
         m_player->stop();
 }
@@ -131,7 +132,34 @@ void TEntrySpeech::Speak()
     }
     if (!EnsureReady())
         return;
-    qaudio::VoiceLibrary::Phrase phrase = m_voices->phraseOf(syllables);
+    const QList<qaudio::VoiceLibrary::Recording> recordings = m_voices->recordingsOf(syllables);
+    m_toldMissing = qaudio::VoiceLibrary::missingOf(recordings);
+    if (m_toldMissing.size() < recordings.size()) {
+        if (!qaudio::SpeechPlayer::hasDevice()) {
+            Tell(NoDeviceText);
+            return;
+        }
+        StartDecoding(recordings);
+    }
+    if (!m_toldMissing.isEmpty())
+        Tell(MissingText.arg(m_toldMissing.join(QStringLiteral("、"))));
+}
+
+void TEntrySpeech::StartDecoding(const QList<qaudio::VoiceLibrary::Recording> &recordings)
+{
+    m_decoding = std::make_unique<QFutureWatcher<qaudio::VoiceLibrary::Phrase>>();
+    connect(m_decoding.get(), &QFutureWatcherBase::finished, this, &TEntrySpeech::PlayDecoded);
+    m_decoding->setFuture(qaudio::VoiceLibrary::decodeInBackground(recordings));
+}
+
+// A recording that was found but did not decode is told now; those told before are not again.
+void TEntrySpeech::PlayDecoded()
+{
+    qaudio::VoiceLibrary::Phrase phrase = m_decoding->result();
+    m_decoding.release()->deleteLater(); // it is the one calling
+    QStringList failed = phrase.missing;
+    for (const QString &told : std::as_const(m_toldMissing))
+        failed.removeOne(told);
     if (!phrase.samples.empty()) {
         QString error;
         if (!m_player->play(std::move(phrase.samples), error)) {
@@ -139,8 +167,8 @@ void TEntrySpeech::Speak()
             return;
         }
     }
-    if (!phrase.missing.isEmpty())
-        Tell(MissingText.arg(phrase.missing.join(QStringLiteral("、"))));
+    if (!failed.isEmpty())
+        Tell(MissingText.arg(failed.join(QStringLiteral("、"))));
 }
 
 QList<SpokenSyllable> TEntrySpeech::SyllablesToSpeak(const QString &name, const QString &pinyin,

@@ -2,6 +2,9 @@
 
 #include "core/SpokenSyllables.h"
 
+#include "platform/audio/VoiceLibrary.h"
+
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,7 +15,6 @@ class QWidget;
 
 namespace qaudio {
 class SpeechPlayer;
-class VoiceLibrary;
 } // namespace qaudio
 
 namespace qui {
@@ -21,7 +23,10 @@ class EntryViewer;
 
 // Reads the entry shown aloud from the recorded syllables: Ctrl+S in the window and the
 // viewer's 朗读 item. Nothing is looked for, decoded or opened until the first reading; a new
-// entry, an emptied viewer, another Ctrl+S and closing the window stop what plays.
+// entry, an emptied viewer, another Ctrl+S and closing the window stop what plays. What can be
+// told at once (no recordings, no sound device, syllables without a recording) is told at once;
+// the recordings are decoded on a worker thread, so the window goes on answering meanwhile, and
+// the phrase plays when they are.
 class TEntrySpeech : public QObject
 {
     Q_OBJECT
@@ -37,6 +42,7 @@ public:
     // Reads the entry aloud, or stops the reading that plays.
     void Speak();
     void Stop();
+    // A reading is under way: its recordings are being decoded, or it plays.
     [[nodiscard]] bool IsPlaying() const;
 
     // The syllables to speak for the entry, with the spoken tone changes unless citationTones;
@@ -62,6 +68,8 @@ private:
     void PopupMenuRCPopup();
     bool EnsureReady();
     void Tell(const QString &text);
+    void StartDecoding(const QList<qaudio::VoiceLibrary::Recording> &recordings);
+    void PlayDecoded();
 
     QWidget *m_window;
     qui::EntryViewer *m_viewer;
@@ -70,4 +78,7 @@ private:
     QString m_pinyin;
     std::unique_ptr<qaudio::VoiceLibrary> m_voices;
     std::unique_ptr<qaudio::SpeechPlayer> m_player;
+    // The reading whose recordings are being decoded; its result is dropped when it is stopped.
+    std::unique_ptr<QFutureWatcher<qaudio::VoiceLibrary::Phrase>> m_decoding;
+    QStringList m_toldMissing; // the reading's missing syllables, told before the decoding
 };
