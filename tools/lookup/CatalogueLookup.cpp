@@ -80,9 +80,9 @@ qcat::CatalogueError CatalogueLookup::Failure(const QString &what, const QString
 
 QList<EntryText::Fields> CatalogueLookup::Find(const SearchRequest &request, int limit)
 {
-    TParameters conditions;
-    SearchConditions::AddTyped(conditions, request.kind, request.text);
     TVestriSys sys;
+    TParameters conditions;
+    SearchConditions::AddTyped(conditions, request.kind, request.text, {sys.HasReadings()});
     QList<EntryText::Fields> entries;
     try {
         // The window's statement as it is: the service would first read every explanation into
