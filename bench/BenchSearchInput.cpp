@@ -7,6 +7,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/WindowSearch.h"
+#include "core/FuzzyPinyin.h"
 #include "data/CatalogueColumns.h"
 #include "data/CmnParameters.h"
 #include "platform/ui/Application.h"
@@ -23,9 +24,10 @@ namespace {
 struct Form
 {
     const char *input;
-    int kind;            // the window's SearchKind
-    const char *plain;   // the same letters as the stored pinyin is written
-    bool wholeSyllables; // two or more whole syllables typed: the 2 ms goal at 500,000
+    int kind;               // the window's SearchKind
+    const char *plain;      // the same letters as the stored pinyin is written
+    bool wholeSyllables;    // two or more whole syllables typed: the 2 ms goal at 500,000
+    const char *fuzzy = ""; // 模糊音 pairs set, as vestri.ini keeps them
 };
 
 const Form Forms[] = {
@@ -54,6 +56,20 @@ const Form Forms[] = {
     {"shzhdt", TMainForm::ByPinyin, "sh", false},
     {"shouzdt", TMainForm::ByPinyin, "shou", false},
     {"lvjbx", TMainForm::ByPinyin, "lv", false},
+    // Typed tones narrow by the readings; erhua; a pasted reading; 模糊音.
+    {"xin1", TMainForm::ByPinyin, "xin", false},
+    {"yi1xin4", TMainForm::ByPinyin, "yi xin", true},
+    {"zhong1xin1", TMainForm::ByPinyin, "zhong xin", true},
+    {"shi4jian4", TMainForm::ByPinyin, "shi jian", true},
+    {"ba1gao1zhi1r", TMainForm::ByPinyin, "ba gao", true},
+    {"yī xīn, yī yì", TMainForm::ByPinyin, "yi xin yi yi", true},
+    {"zongxin", TMainForm::ByPinyin, "zong xin", true, "z-zh"},
+    {"zhongxin", TMainForm::ByPinyin, "zhong xin", true, "z-zh,in-ing"},
+    {"nanshan", TMainForm::ByPinyin, "nan shan", true, "z-zh,c-ch,s-sh,n-l,an-ang"},
+    {"yixin", TMainForm::ByPinyin, "yi xin", true,
+     "z-zh,c-ch,s-sh,n-l,r-l,f-h,an-ang,en-eng,in-ing,ian-iang,uan-uang"},
+    {"szdt", TMainForm::ByPinyin, "s", false, "z-zh,c-ch,s-sh"},
+    {"lan", TMainForm::ByPinyin, "lan", false, "n-l,an-ang"},
     {"一見", TMainForm::ByName, "一见", false},
 };
 
@@ -68,7 +84,8 @@ struct Catalogue
 void searchInTheWindow(benchmark::State &state, const Catalogue *catalogue, const Form *form)
 {
     BenchSupport::searchInTheWindow(state, catalogue->dir, form->kind,
-                                    QString::fromUtf8(form->input));
+                                    QString::fromUtf8(form->input),
+                                    FuzzyPinyin::fromText(QString::fromLatin1(form->fuzzy)));
 }
 
 void plainPrefixBare(benchmark::State &state, const Catalogue *catalogue, const Form *form)
@@ -79,10 +96,17 @@ void plainPrefixBare(benchmark::State &state, const Catalogue *catalogue, const 
     BenchSupport::runBare(state, catalogue->bare, BenchSupport::itemsStatement(conditions), 1);
 }
 
+QString shownInput(const Form &form)
+{
+    const QString input = QString::fromUtf8(form.input);
+    return *form.fuzzy ? input + QStringLiteral(" [") + QString::fromLatin1(form.fuzzy) + u']'
+                       : input;
+}
+
 std::string nameOf(const Catalogue &catalogue, const Form &form, const char *side)
 {
     return QStringLiteral("search input %1/%2/%3")
-        .arg(catalogue.name, QString::fromUtf8(form.input), QString::fromLatin1(side))
+        .arg(catalogue.name, shownInput(form), QString::fromLatin1(side))
         .toStdString();
 }
 
@@ -127,8 +151,9 @@ int main(int argc, char **argv)
             const double window = reporter.time(nameOf(catalogue, form, "window")) / 1e6;
             const char *goal = catalogue.large && form.wholeSyllables ? "< 2 ms" : "< 16 ms";
             const bool met = window < (catalogue.large && form.wholeSyllables ? 2.0 : 16.0);
-            char label[96];
-            std::snprintf(label, sizeof label, "%s / %s", qPrintable(catalogue.name), form.input);
+            char label[160];
+            std::snprintf(label, sizeof label, "%s / %s", qPrintable(catalogue.name),
+                          qPrintable(shownInput(form)));
             std::printf("%-34s %8.3f ms  (bare %8.3f ms)  goal %-8s %s\n", label, window,
                         reporter.time(nameOf(catalogue, form, "bare plain prefix")) / 1e6, goal,
                         window > 0 ? (met ? "met" : "MISSED") : "");

@@ -40,7 +40,8 @@ struct Search
     const char *label;
     int kind; // the window's SearchKind
     const char *input;
-    bool indexed; // served from an index on both engines
+    bool indexed;           // served from an index on both engines
+    const char *fuzzy = ""; // 模糊音 pairs set, as vestri.ini keeps them
 };
 
 const Search Searches[] = {
@@ -50,6 +51,13 @@ const Search Searches[] = {
     {"pinyin, two syllables", TMainForm::ByPinyin, "yi xin", true},
     {"pinyin, run together", TMainForm::ByPinyin, "yixinyy", true},
     {"pinyin, initials", TMainForm::ByPinyin, "yxyy", true},
+    {"pinyin, tones", TMainForm::ByPinyin, "yi1xin4", true},
+    {"pinyin, tone marks", TMainForm::ByPinyin, "zhōng xīn", true},
+    {"pinyin, erhua", TMainForm::ByPinyin, "ba1gao1zhi1r", true},
+    {"pinyin, pasted reading", TMainForm::ByPinyin, "yī xīn, yī yì", true},
+    {"pinyin, fuzzy z-zh", TMainForm::ByPinyin, "zongxin", true, "z-zh"},
+    {"pinyin, fuzzy five pairs", TMainForm::ByPinyin, "nanshan", true, "z-zh,c-ch,s-sh,n-l,an-ang"},
+    {"pinyin, fuzzy initials", TMainForm::ByPinyin, "szdt", true, "z-zh,c-ch,s-sh"},
     {"meaning", TMainForm::ByMeaning, "心", false},
     {"meaning, three characters", TMainForm::ByMeaning, "形容人", false},
     {"meaning, not found", TMainForm::ByMeaning, "不存在的词", false},
@@ -71,7 +79,8 @@ void print(const QString &line)
 TParameters conditionsOf(const Search &search)
 {
     TParameters conditions;
-    SearchConditions::AddTyped(conditions, search.kind, QString::fromUtf8(search.input));
+    SearchConditions::AddTyped(conditions, search.kind, QString::fromUtf8(search.input),
+                               {true, FuzzyPinyin::fromText(QString::fromLatin1(search.fuzzy))});
     return conditions;
 }
 
@@ -232,7 +241,8 @@ std::string nameOf(const Catalogue &catalogue, const Search &search, const char 
 
 void keystrokeToEntry(benchmark::State &state, const QString &dir, const Search *search)
 {
-    BenchSupport::searchInTheWindow(state, dir, search->kind, QString::fromUtf8(search->input));
+    BenchSupport::searchInTheWindow(state, dir, search->kind, QString::fromUtf8(search->input),
+                                    FuzzyPinyin::fromText(QString::fromLatin1(search->fuzzy)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "bench/IdiomGenerator.h"
 
+#include "core/PinyinText.h"
 #include "tools/CataloguePassword.h"
 #include "tools/CatalogueWriter.h"
 
@@ -78,6 +79,13 @@ const char *const EnglishWords[] = {
 };
 constexpr int EnglishWordCount = int(std::size(EnglishWords));
 
+// A tone for each character, the same every time: the readings are only there to be searched
+// by tone, as the catalogue's are.
+int toneOf(QChar character)
+{
+    return int(character.unicode() % 4) + 1;
+}
+
 class Builder
 {
 public:
@@ -116,12 +124,15 @@ public:
     {
         qcat::CatalogueIdiom idiom;
         QStringList pinyin;
+        QStringList numbered;
         for (int i = 0; i < 4; ++i) {
             const Syllable &s = i == 0 ? firstSyllable() : syllable();
             idiom.itemName += s.character;
             pinyin << QString::fromLatin1(s.pinyin);
+            numbered << pinyin.last() + QString::number(toneOf(s.character));
         }
         idiom.itemPY = pinyin.join(QLatin1Char(' '));
+        idiom.reading = PinyinText::toReading(numbered.join(QLatin1Char(' ')));
         idiom.description =
             QStringLiteral("形容") + chineseText(8, 30) + QLatin1Char('\n') + englishText();
         idiom.example = QStringLiteral("他") + idiom.itemName + chineseText(4, 12);

@@ -25,6 +25,19 @@ QString ChainSettings::Section()
     return SectionChain;
 }
 
+QString ChainSettings::RuleName(ChainFollowRule rule)
+{
+    switch (rule) {
+    case ChainFollowRule::Character:
+        return QStringLiteral("同字相接");
+    case ChainFollowRule::SameSound:
+        return QStringLiteral("同字或同音（声调相同）");
+    case ChainFollowRule::AnyTone:
+        return QStringLiteral("同字或同音（不论声调）");
+    }
+    return QString();
+}
+
 void ChainSettings::LoadFromFile(const QString &path)
 {
     const IniFile file(TAppConfig::FileName(path));

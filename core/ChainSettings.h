@@ -22,4 +22,6 @@ public:
     void SaveFollowBy(const QString &path) const;
 
     [[nodiscard]] static QString Section();
+    // The rule as the windows name it ("同字相接").
+    [[nodiscard]] static QString RuleName(ChainFollowRule rule);
 };

@@ -13,6 +13,8 @@ const QString KeyDatabasePassword = QStringLiteral("DatabasePassword");
 const QString KeyDatabaseServer = QStringLiteral("DatabaseServer");
 const QString SectionSpeech = QStringLiteral("SPEECH");
 const QString KeyCitationTones = QStringLiteral("CitationTones");
+const QString SectionSearch = QStringLiteral("SEARCH");
+const QString KeyFuzzyPinyin = QStringLiteral("FuzzyPinyin");
 constexpr QChar HistorySeparator = u';';
 
 } // namespace
@@ -57,8 +59,23 @@ bool TAppConfig::LoadFromFile(const QString &path)
     DatabaseServer = file.readString(SectionSystem, KeyDatabaseServer, QString()).trimmed();
     SpeakCitationTones =
         file.readString(SectionSpeech, KeyCitationTones, QString()).trimmed() == QLatin1String("1");
+    FuzzyPinyinPairs =
+        FuzzyPinyin::fromText(file.readString(SectionSearch, KeyFuzzyPinyin, QString()));
     TStringUtil::Split(history, HistorySeparator, HistoryList);
     return true;
+}
+
+void TAppConfig::SaveCitationTones(const QString &path) const
+{
+    IniFile file(FileName(path));
+    file.writeString(SectionSpeech, KeyCitationTones,
+                     SpeakCitationTones ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TAppConfig::SaveFuzzyPinyin(const QString &path) const
+{
+    IniFile file(FileName(path));
+    file.writeString(SectionSearch, KeyFuzzyPinyin, FuzzyPinyin::toText(FuzzyPinyinPairs));
 }
 
 bool TAppConfig::SaveToFile(const QString &path)

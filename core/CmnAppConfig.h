@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FuzzyPinyin.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,13 +18,21 @@ public:
     // Only read: the program never writes it.
     QString DatabaseServer;
     // Section SPEECH, key CitationTones: 1 reads idioms aloud in the tones the entry shows, without
-    // the tone changes of speech. Only read: the user sets it in the file.
+    // the tone changes of speech. Set in the window 选项 or in the file.
     bool SpeakCitationTones = false;
+    // Section SEARCH, key FuzzyPinyin: the 模糊音 pairs of the pinyin search, their keys joined
+    // by commas ("z-zh,n-l,an-ang"); none (off) when missing. Set in the window 选项.
+    FuzzyPinyin::Pairs FuzzyPinyinPairs = 0;
 
-    // Reads History, DatabasePassword, DatabaseServer and CitationTones from vestri.ini in the
-    // directory path; a missing file, section or key gives an empty value. Never creates or changes
-    // the file. Returns true.
+    // Reads History, DatabasePassword, DatabaseServer, CitationTones and FuzzyPinyin from
+    // vestri.ini in the directory path; a missing file, section or key gives an empty value.
+    // Never creates or changes the file. Returns true.
     bool LoadFromFile(const QString &path);
+
+    // Each writes its one key as the other keys are written, keeping every other line; throws
+    // IniFileError (naming the file) when the file cannot be written.
+    void SaveCitationTones(const QString &path) const;
+    void SaveFuzzyPinyin(const QString &path) const;
 
     // Writes HistoryList, joined by ";", as History in vestri.ini in the directory path, creating
     // the file, section and key when missing and keeping everything else in the file. Returns

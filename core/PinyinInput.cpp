@@ -71,15 +71,34 @@ bool isSorted()
 
 } // namespace
 
-bool detail::isSyllableBytes(std::string_view letters)
+namespace {
+
+bool isPlainSyllable(std::string_view letters)
 {
     return std::binary_search(Syllables.begin(), Syllables.end(), letters);
+}
+
+// A syllable with the r of erhua ("zhir", "huar"); "er" takes none.
+bool isErhua(std::string_view letters)
+{
+    if (letters.size() < 2 || letters.back() != 'r')
+        return false;
+    const std::string_view base = letters.substr(0, letters.size() - 1);
+    return base.back() != 'r' && isPlainSyllable(base);
+}
+
+} // namespace
+
+bool detail::isSyllableBytes(std::string_view letters)
+{
+    return isPlainSyllable(letters) || isErhua(letters);
 }
 
 bool detail::beginsSyllableBytes(std::string_view letters)
 {
     const auto at = std::lower_bound(Syllables.begin(), Syllables.end(), letters);
-    return !letters.empty() && at != Syllables.end() && at->starts_with(letters);
+    return !letters.empty() &&
+           ((at != Syllables.end() && at->starts_with(letters)) || isErhua(letters));
 }
 
 namespace {
@@ -124,6 +143,26 @@ std::string_view bytesOf(const QByteArray &bytes)
 
 } // namespace
 
+namespace {
+
+// The letters of a run, each tone after the letter that carries it: a mark after its vowel, a
+// tone number typed after the run after its last letter.
+QString lettersWithTones(const TypedPinyin::Run &run)
+{
+    const bool marked = std::any_of(run.marks.begin(), run.marks.end(), [](int t) { return t; });
+    QString text;
+    for (qsizetype i = 0; i < run.letters.size(); ++i) {
+        text += run.letters.at(i);
+        if (run.marks.at(i) > 0)
+            text += QChar(u'0' + run.marks.at(i));
+    }
+    if (!marked && run.tone > 0)
+        text += QChar(u'0' + run.tone);
+    return text;
+}
+
+} // namespace
+
 QString normalise(const QString &typed)
 {
     Q_ASSERT(isSorted());
@@ -132,12 +171,15 @@ QString normalise(const QString &typed)
         return {};
     QStringList runs;
     qsizetype letterCount = 0;
+    TypedPinyin::Break before = TypedPinyin::Break::End;
     for (const TypedPinyin::Run &run : text->runs) {
-        // The keys hold no commas: a text with one is searched only as typed.
-        if (run.after == TypedPinyin::Break::Comma)
-            return {};
-        runs << run.letters;
+        // The r of erhua typed after its syllable's tone number ("zhi1r") joins that syllable.
+        if (run.letters == u"r" && before == TypedPinyin::Break::Tone)
+            runs.last() += lettersWithTones(run);
+        else
+            runs << lettersWithTones(run);
         letterCount += run.letters.size();
+        before = run.after;
     }
     if (letterCount > MaxLetters)
         return {};
@@ -161,45 +203,76 @@ bool isInitial(QStringView letters)
 
 bool detail::CompiledReading::matches(std::string_view stored) const
 {
+    thread_local std::vector<StoredSyllable> syllables;
+    syllables = storedSyllables(stored, m_size);
+    return matches(syllables);
+}
+
+bool detail::CompiledReading::matches(const std::vector<StoredSyllable> &stored) const
+{
     // reached[pos]: the pieces read so far end where the next one starts at pos.
     std::bitset<2 * MaxLetters + 2> reached;
     reached.set(0);
-    size_t at = 0;
-    while (reached.any()) {
-        while (at < stored.size() && stored[at] == ' ')
-            ++at;
-        if (at == stored.size())
-            return false;
-        const size_t blank = stored.find(' ', at);
-        const size_t syllableEnd = blank == std::string_view::npos ? stored.size() : blank;
-        const std::string_view syllable = stored.substr(at, syllableEnd - at);
-        at = syllableEnd;
+    for (size_t s = 0; s < stored.size() && reached.any(); ++s) {
+        const StoredSyllable &syllable = stored[s];
         std::bitset<2 * MaxLetters + 2> next;
         for (int pos = 0; pos < m_size; ++pos) {
             if (!reached.test(size_t(pos)))
                 continue;
-            const int chunkEnd = std::min(m_chunkEnds[size_t(pos)], pos + int(syllable.size()));
+            // A piece is no longer than the syllable it fits, or one letter more when a 模糊音
+            // variant of it may be shorter ("zhong" for "zong", "lang" for "lan").
+            const int longest = int(syllable.letters.size()) + (m_variants.empty() ? 0 : 1);
+            const int chunkEnd = std::min(m_chunkEnds[size_t(pos)], pos + longest);
             for (int end = pos + 1; end <= chunkEnd; ++end) {
                 const Reading::Use use = m_uses[index(pos, end)];
                 if (use == Reading::None)
                     continue;
-                const std::string_view piece =
-                    m_reading.text().substr(size_t(pos), size_t(end - pos));
-                const bool fits = standsForWhole(use) ? equalFolded(syllable, piece)
-                                                      : beginsFolded(syllable, piece);
-                if (fits)
+                const int tone = m_tones[index(pos, end)];
+                if (tone != 0 && syllable.tone != 0 && tone != syllable.tone)
+                    continue;
+                if (fits(syllable, pos, end))
                     next.set(size_t(m_reading.nextStart(end)));
             }
         }
         reached = next;
-        if (reached.test(size_t(m_size))) {
-            // A text that ends with a break asks for a further syllable, as "yi %" does.
-            const bool more = stored.find_first_not_of(' ', at) != std::string_view::npos;
-            if (!m_reading.trailingBreak() || more)
-                return true;
-        }
+        // A text that ends with a break asks for a further syllable, as "yi %" does.
+        if (reached.test(size_t(m_size)) && (!m_reading.trailingBreak() || s + 1 < stored.size()))
+            return true;
     }
     return false;
+}
+
+bool detail::CompiledReading::fits(const StoredSyllable &syllable, int pos, int end) const
+{
+    const bool whole = standsForWhole(m_uses[index(pos, end)]);
+    const auto fitsLetters = [&](std::string_view piece) {
+        return whole ? equalFolded(syllable.letters, piece) : beginsFolded(syllable.letters, piece);
+    };
+    if (fitsLetters(m_reading.text().substr(size_t(pos), size_t(end - pos))))
+        return true;
+    if (m_variants.empty())
+        return false;
+    const std::vector<std::string> &variants = m_variants[index(pos, end)];
+    return std::any_of(variants.begin(), variants.end(), fitsLetters);
+}
+
+void detail::CompiledReading::findVariants(FuzzyPinyin::Pairs fuzzy)
+{
+    std::vector<std::vector<std::string>> variants(m_uses.size());
+    bool any = false;
+    for (int pos = 0; pos < m_size; ++pos) {
+        for (int end = pos + 1; end <= m_chunkEnds[size_t(pos)]; ++end) {
+            const Reading::Use use = m_uses[index(pos, end)];
+            const std::string_view piece = m_reading.text().substr(size_t(pos), size_t(end - pos));
+            if (use == Reading::Whole)
+                variants[index(pos, end)] = FuzzyPinyin::syllableVariants(piece, fuzzy);
+            else if (use != Reading::None)
+                variants[index(pos, end)] = FuzzyPinyin::beginningVariants(piece, fuzzy);
+            any = any || !variants[index(pos, end)].empty();
+        }
+    }
+    if (any)
+        m_variants = std::move(variants);
 }
 
 std::vector<detail::CompiledReading::Piece> detail::CompiledReading::piecesFrom(int pos) const
@@ -207,11 +280,38 @@ std::vector<detail::CompiledReading::Piece> detail::CompiledReading::piecesFrom(
     std::vector<Piece> pieces;
     for (int end = pos + 1; end <= m_chunkEnds[size_t(pos)]; ++end) {
         const Reading::Use use = m_uses[index(pos, end)];
-        if (use != Reading::None)
-            pieces.push_back({m_reading.text().substr(size_t(pos), size_t(end - pos)),
-                              m_reading.nextStart(end), standsForWhole(use)});
+        if (use == Reading::None)
+            continue;
+        const Piece piece{m_reading.text().substr(size_t(pos), size_t(end - pos)),
+                          m_reading.nextStart(end), standsForWhole(use), m_tones[index(pos, end)]};
+        pieces.push_back(piece);
+        if (m_variants.empty())
+            continue;
+        for (const std::string &variant : m_variants[index(pos, end)])
+            pieces.push_back({variant, piece.next, piece.whole, piece.tone});
     }
     return pieces;
+}
+
+detail::Pattern detail::parsePattern(std::string_view pattern)
+{
+    Pattern parsed;
+    parsed.toneMarked = pattern.starts_with(ReadingMark);
+    if (parsed.toneMarked)
+        pattern.remove_prefix(1);
+    if (pattern.starts_with(FuzzyMark)) {
+        const size_t end = pattern.find(FuzzyMark, 1);
+        if (end == std::string_view::npos)
+            return {};
+        for (const char c : pattern.substr(1, end - 1)) {
+            if (c < '0' || c > '9')
+                return {};
+            parsed.fuzzy = parsed.fuzzy * 10 + FuzzyPinyin::Pairs(c - '0');
+        }
+        pattern.remove_prefix(end + 1);
+    }
+    parsed.normalised = pattern;
+    return parsed;
 }
 
 bool detail::isReadable(std::string_view normalised)
@@ -219,15 +319,44 @@ bool detail::isReadable(std::string_view normalised)
     return !normalised.empty() && normalised.size() <= size_t(2 * MaxLetters);
 }
 
-bool matches(std::string_view storedPinyin, std::string_view normalised)
+bool hasTones(std::string_view normalised)
 {
-    if (!isReadable(normalised))
+    return normalised.find_first_of("12345") != std::string_view::npos;
+}
+
+QString pattern(const QString &normalised, PatternOptions options)
+{
+    QString text;
+    if (options.toneMarked)
+        text += QLatin1Char(ReadingMark);
+    if (options.fuzzy != 0)
+        text += QLatin1Char(FuzzyMark) + QString::number(options.fuzzy) + QLatin1Char(FuzzyMark);
+    return text + normalised;
+}
+
+bool hasFuzzyVariants(const QString &normalised, FuzzyPinyin::Pairs fuzzy)
+{
+    const QByteArray bytes = normalised.toLatin1();
+    return fuzzy != 0 && isReadable(bytesOf(bytes)) &&
+           CompiledReading(bytesOf(bytes), fuzzy).hasVariants();
+}
+
+bool matches(std::string_view storedPinyin, std::string_view pattern)
+{
+    const Pattern parsed = parsePattern(pattern);
+    if (!isReadable(parsed.normalised))
         return false;
     // One search asks the same text of many idioms in a row.
     thread_local std::unique_ptr<CompiledReading> last;
-    if (!last || last->source() != normalised)
-        last = std::make_unique<CompiledReading>(normalised);
-    return last->matches(storedPinyin);
+    thread_local std::string lastPattern;
+    if (!last || lastPattern != pattern) {
+        last = std::make_unique<CompiledReading>(parsed.normalised, parsed.fuzzy);
+        lastPattern = pattern;
+    }
+    if (!parsed.toneMarked)
+        return last->matches(storedPinyin);
+    thread_local std::string letters;
+    return last->matches(toneMarkedSyllables(storedPinyin, letters));
 }
 
 namespace {
@@ -252,8 +381,8 @@ std::vector<QString> spreadInitial(std::string_view initial, const QString &afte
 class PrefixWalk
 {
 public:
-    PrefixWalk(std::string_view normalised, LeadingInitial leading)
-        : m_reading(normalised), m_size(m_reading.size()), m_leading(leading),
+    PrefixWalk(std::string_view normalised, LeadingInitial leading, FuzzyPinyin::Pairs fuzzy)
+        : m_reading(normalised), m_size(m_reading.size()), m_leading(leading), m_fuzzy(fuzzy),
           m_readable(readableFrom(m_reading))
     {
     }
@@ -297,31 +426,54 @@ private:
             if (use == Reading::None || !m_readable[size_t(next)])
                 continue;
             const bool first = wholeCount == 0;
-            if (use != Reading::Whole)
-                addBeginning(pos, end, prefix, first, ledBySyllable);
+            const std::string_view piece = m_reading.text().substr(size_t(pos), size_t(end - pos));
+            if (use != Reading::Whole) {
+                for (const std::string &beginning : withVariants(piece, false))
+                    addBeginning(beginning, end, prefix, first, ledBySyllable);
+            }
             if (use == Reading::Beginning)
                 continue;
-            const QString longer = prefix + letters(pos, end) + u' ';
             const bool led = first || ledBySyllable;
-            if (next == m_size || wholeCount + 1 == WholeSyllablesInPrefix)
-                add(longer, led);
-            else
-                walk(next, longer, wholeCount + 1, led);
+            for (const std::string &syllable : withVariants(piece, true)) {
+                const QString longer = prefix + QString::fromLatin1(syllable) + u' ';
+                // A syllable closed by its tone at the end of the text asks for no further one.
+                if (m_reading.isOpenEnd(end))
+                    add(prefix + QString::fromLatin1(syllable), led);
+                else if (next == m_size || wholeCount + 1 == WholeSyllablesInPrefix)
+                    add(longer, led);
+                else
+                    walk(next, longer, wholeCount + 1, led);
+            }
         }
     }
 
-    // The piece from pos to end read as the beginning of a syllable.
-    void addBeginning(int pos, int end, const QString &prefix, bool first, bool ledBySyllable)
+    // The piece's letters, and under 模糊音 pairs the other letters it may stand for.
+    std::vector<std::string> withVariants(std::string_view piece, bool whole) const
+    {
+        std::vector<std::string> options{std::string(piece)};
+        if (m_fuzzy == 0)
+            return options;
+        for (std::string &variant : whole ? FuzzyPinyin::syllableVariants(piece, m_fuzzy)
+                                          : FuzzyPinyin::beginningVariants(piece, m_fuzzy))
+            options.push_back(std::move(variant));
+        return options;
+    }
+
+    // A piece that ends at end read as the beginning of a syllable.
+    void addBeginning(const std::string &initial, int end, const QString &prefix, bool first,
+                      bool ledBySyllable)
     {
         const bool spread =
             first && m_leading == LeadingInitial::EachSyllable && !m_reading.isOpenEnd(end);
         if (!spread) {
-            add(prefix + letters(pos, end), !first && ledBySyllable);
+            add(prefix + QString::fromLatin1(initial), !first && ledBySyllable);
             return;
         }
         const int next = m_reading.nextStart(end);
-        const QString after = next < m_size ? letters(next, next + 1) : QString();
-        const std::string_view initial = m_reading.text().substr(size_t(pos), size_t(end - pos));
+        QString after = next < m_size ? letters(next, next + 1) : QString();
+        // The next letter may stand for others too: the range then holds every next syllable.
+        if (!after.isEmpty() && withVariants(after.toStdString(), false).size() > 1)
+            after.clear();
         for (const QString &each : spreadInitial(initial, after))
             add(each, true);
     }
@@ -351,16 +503,18 @@ private:
     Reading m_reading;
     int m_size = 0;
     LeadingInitial m_leading = LeadingInitial::AsTyped;
+    FuzzyPinyin::Pairs m_fuzzy = 0;
     std::vector<bool> m_readable;
     std::vector<ReadingPrefix> m_found;
 };
 
 } // namespace
 
-std::vector<ReadingPrefix> readingPrefixes(const QString &normalised, LeadingInitial leading)
+std::vector<ReadingPrefix> readingPrefixes(const QString &normalised, LeadingInitial leading,
+                                           FuzzyPinyin::Pairs fuzzy)
 {
     const QByteArray bytes = normalised.toLatin1();
-    return PrefixWalk(bytesOf(bytes), leading).prefixes();
+    return PrefixWalk(bytesOf(bytes), leading, fuzzy).prefixes();
 }
 
 } // namespace PinyinInput

@@ -1,5 +1,6 @@
 #include "core/PinyinInput.h"
 #include "core/PinyinReading_p.h"
+#include "core/PinyinText.h"
 
 #include <algorithm>
 #include <optional>
@@ -14,12 +15,51 @@ using namespace detail;
 
 namespace {
 
-// The pieces of the expression that toRegex writes. Only blanks separate stored syllables.
-constexpr std::string_view LeadingBlanks = " *";
-constexpr std::string_view Blanks = " +";
-constexpr std::string_view RestOfSyllable = "[^ ]*";
-constexpr std::string_view SyllableEnds = "(?![^ ])";
-constexpr std::string_view FurtherSyllable = " +[^ ]";
+// The pieces of the expression that toRegex writes. In the toneless key only blanks separate
+// stored syllables; in a tone-marked reading every character that is not a letter does.
+struct Tokens
+{
+    std::string_view leadingBlanks;
+    std::string_view blanks;
+    std::string_view restOfSyllable;
+    std::string_view syllableEnds;
+    std::string_view furtherSyllable;
+};
+
+constexpr Tokens KeyTokens{" *", " +", "[^ ]*", "(?![^ ])", " +[^ ]"};
+
+const Tokens &readingTokens()
+{
+    // The letters of a reading, lower case: ASCII, ü, and the vowels (and n, m) with tone marks.
+    static const std::string Letters = "a-zāáǎàēéěèīíǐìōóǒòūúǔùüǖǘǚǜńňǹḿ";
+    static const std::string Leading = "[^" + Letters + "]*";
+    static const std::string Separator = "[^" + Letters + "]+";
+    static const std::string Rest = "[" + Letters + "]*";
+    static const std::string Ends = "(?![" + Letters + "])";
+    static const std::string Further = Separator + "[" + Letters + "]";
+    static const Tokens tokens{Leading, Separator, Rest, Ends, Further};
+    return tokens;
+}
+
+// How a piece is written against a tone-marked reading: one that carries a tone exactly as the
+// reading spells it ("yi" tone 1 as "yī", "zhir" as "zhīr"); one without a tone with each vowel
+// as a class of its marked forms ("x[iīíǐì]n").
+std::string readingPieceText(const CompiledReading::Piece &piece)
+{
+    const QString letters =
+        QString::fromLatin1(piece.letters.data(), qsizetype(piece.letters.size()));
+    if (piece.tone > 0)
+        return PinyinText::toReading(QString(letters + QChar(u'0' + piece.tone))).toStdString();
+    static const std::string_view Vowels = "aeiouv";
+    static const std::string Classes[] = {"[aāáǎà]", "[eēéěè]", "[iīíǐì]",
+                                          "[oōóǒò]", "[uūúǔù]", "[üǖǘǚǜ]"};
+    std::string text;
+    for (const char c : piece.letters) {
+        const size_t vowel = Vowels.find(c);
+        text += vowel == std::string_view::npos ? std::string(1, c) : Classes[vowel];
+    }
+    return text;
+}
 
 // One alternative of an expression, led by the letters of its first piece.
 struct Branch
@@ -92,6 +132,20 @@ Alternation sharingFirstLetter(std::span<const Branch> run)
     return shortest;
 }
 
+// Branches as they are, for text that must not be split inside a letter (UTF-8).
+Alternation plainAlternation(std::vector<Branch> branches)
+{
+    std::sort(branches.begin(), branches.end(), [](const Branch &a, const Branch &b) {
+        return std::tie(a.letters, a.rest) < std::tie(b.letters, b.rest);
+    });
+    branches.erase(std::unique(branches.begin(), branches.end(),
+                               [](const Branch &a, const Branch &b) {
+                                   return a.letters == b.letters && a.rest == b.rest;
+                               }),
+                   branches.end());
+    return {plainText(branches), branches.size() > 1};
+}
+
 Alternation alternation(std::vector<Branch> branches)
 {
     std::sort(branches.begin(), branches.end(), [](const Branch &a, const Branch &b) {
@@ -121,8 +175,9 @@ Alternation alternation(std::vector<Branch> branches)
 class RegexWriter
 {
 public:
-    RegexWriter(const CompiledReading &reading, size_t maxLength)
+    RegexWriter(const CompiledReading &reading, bool toneMarked, size_t maxLength)
         : m_reading(reading), m_size(reading.size()), m_maxLength(maxLength),
+          m_toneMarked(toneMarked), m_tokens(toneMarked ? readingTokens() : KeyTokens),
           m_pieces(size_t(m_size) + 1), m_from(size_t(m_size) + 1)
     {
         for (int pos = 0; pos < m_size; ++pos)
@@ -135,7 +190,7 @@ public:
     {
         if (m_pieces.front().empty())
             return std::string();
-        std::string text = '^' + std::string(LeadingBlanks);
+        std::string text = '^' + std::string(m_tokens.leadingBlanks);
         const std::vector<int> cuts = cutPoints();
         for (size_t i = 0; i + 1 < cuts.size(); ++i) {
             const std::optional<Alternation> between = readingsFrom(cuts[i], cuts[i + 1]);
@@ -194,19 +249,21 @@ private:
             return m_from[size_t(pos)];
         std::vector<Branch> branches;
         for (const CompiledReading::Piece &piece : m_pieces[size_t(pos)]) {
-            Branch branch{std::string(piece.letters), std::string()};
+            Branch branch{m_toneMarked ? readingPieceText(piece) : std::string(piece.letters),
+                          std::string()};
             if (piece.next == cut) {
                 branch.rest = lastPieceEnd(piece, cut);
             } else {
                 const std::optional<Alternation> after = readingsFrom(piece.next, cut);
                 if (!after)
                     return std::nullopt;
-                branch.rest = std::string(piece.whole ? "" : RestOfSyllable) + std::string(Blanks) +
-                              grouped(*after);
+                branch.rest = std::string(piece.whole ? "" : m_tokens.restOfSyllable) +
+                              std::string(m_tokens.blanks) + grouped(*after);
             }
             branches.push_back(std::move(branch));
         }
-        Alternation readings = alternation(std::move(branches));
+        Alternation readings =
+            m_toneMarked ? plainAlternation(std::move(branches)) : alternation(std::move(branches));
         if (readings.text.size() > m_maxLength)
             return std::nullopt;
         m_from[size_t(pos)] = std::move(readings);
@@ -219,22 +276,24 @@ private:
     std::string_view lastPieceEnd(const CompiledReading::Piece &piece, int cut) const
     {
         if (cut == m_size && !m_reading.trailingBreak())
-            return piece.whole ? SyllableEnds : std::string_view();
-        return piece.whole ? std::string_view() : RestOfSyllable;
+            return piece.whole ? m_tokens.syllableEnds : std::string_view();
+        return piece.whole ? std::string_view() : m_tokens.restOfSyllable;
     }
 
     // What the stored text holds after the syllable that the pieces up to a cut point read.
     std::string_view separatorAfter(int cut) const
     {
         if (cut < m_size)
-            return Blanks;
+            return m_tokens.blanks;
         // A text that ends with a break asks for a further syllable.
-        return m_reading.trailingBreak() ? FurtherSyllable : std::string_view();
+        return m_reading.trailingBreak() ? m_tokens.furtherSyllable : std::string_view();
     }
 
     const CompiledReading &m_reading;
     int m_size = 0;
     size_t m_maxLength = 0;
+    bool m_toneMarked = false;
+    Tokens m_tokens;
     // The pieces that may start at each position.
     std::vector<std::vector<CompiledReading::Piece>> m_pieces;
     // The readings from each position once written.
@@ -243,15 +302,17 @@ private:
 
 } // namespace
 
-std::optional<QString> toRegex(std::string_view normalised)
+std::optional<QString> toRegex(std::string_view pattern)
 {
-    if (!isReadable(normalised))
+    const Pattern parsed = parsePattern(pattern);
+    if (!isReadable(parsed.normalised))
         return QString();
-    const CompiledReading reading(normalised);
-    const std::optional<std::string> text = RegexWriter(reading, MaxRegexLength).write();
+    const CompiledReading reading(parsed.normalised, parsed.fuzzy);
+    const std::optional<std::string> text =
+        RegexWriter(reading, parsed.toneMarked, MaxRegexLength).write();
     if (!text)
         return std::nullopt;
-    return QString::fromLatin1(text->data(), qsizetype(text->size()));
+    return QString::fromUtf8(text->data(), qsizetype(text->size()));
 }
 
 } // namespace PinyinInput

@@ -75,6 +75,45 @@ void changeThirdTones(QList<SpokenSyllable> &syllables, qsizetype from, qsizetyp
     }
 }
 
+// The phrases of a word as ranges [from, to) of its read characters: punctuation in the word
+// ("一不做，二不休") is a pause that parts them. One phrase when the syllables do not line up
+// with the characters.
+QList<std::pair<qsizetype, qsizetype>> phrasesOf(QStringView word, qsizetype syllableCount)
+{
+    QList<std::pair<qsizetype, qsizetype>> phrases;
+    qsizetype read = 0;
+    qsizetype from = 0;
+    for (const char32_t c : word.toUcs4()) {
+        if (QChar::isLetterOrNumber(c)) {
+            ++read;
+        } else if (read > from) {
+            phrases.append({from, read});
+            from = read;
+        }
+    }
+    if (read > from)
+        phrases.append({from, read});
+    if (read != syllableCount)
+        return {{0, syllableCount}};
+    return phrases;
+}
+
+// 一 and 不 change by the citation tone that follows in the same phrase, before any third tone
+// changes; 一 that ends a phrase stays yī.
+void changeYiAndBu(const QList<char32_t> &characters, QList<SpokenSyllable> &syllables,
+                   qsizetype from, qsizetype to)
+{
+    const QList<SpokenSyllable> citation = syllables;
+    for (qsizetype i = from; i + 1 < to; ++i) {
+        const int next = citation.at(i + 1).tone;
+        const bool ordinal = i > 0 && characters.at(i - 1) == U'第';
+        if (isYi(characters.at(i), citation.at(i)) && citation.at(i).tone == 1 && !ordinal)
+            syllables[i].tone = next == 4 ? 2 : next == NeutralTone ? 1 : 4;
+        else if (isBu(characters.at(i), citation.at(i)) && citation.at(i).tone == 4 && next == 4)
+            syllables[i].tone = 2;
+    }
+}
+
 } // namespace
 
 QList<SpokenSyllable> SpokenSyllables::fromReading(QStringView reading)
@@ -124,24 +163,16 @@ QList<SpokenSyllable> SpokenSyllables::spokenTones(QStringView word,
                                                    QList<SpokenSyllable> syllables)
 {
     const QList<char32_t> characters = readCharacters(word);
-    if (characters.size() == syllables.size()) {
-        // 一 and 不 change by the citation tone that follows, before any third tone changes.
-        const QList<SpokenSyllable> citation = syllables;
-        for (qsizetype i = 0; i + 1 < syllables.size(); ++i) {
-            const int next = citation.at(i + 1).tone;
-            const bool ordinal = i > 0 && characters.at(i - 1) == U'第';
-            if (isYi(characters.at(i), citation.at(i)) && citation.at(i).tone == 1 && !ordinal)
-                syllables[i].tone = next == 4 ? 2 : next == NeutralTone ? 1 : 4;
-            else if (isBu(characters.at(i), citation.at(i)) && citation.at(i).tone == 4 &&
-                     next == 4)
-                syllables[i].tone = 2;
+    const bool linedUp = characters.size() == syllables.size();
+    for (const auto &[from, to] : phrasesOf(word, syllables.size())) {
+        if (linedUp)
+            changeYiAndBu(characters, syllables, from, to);
+        if (to - from == 4) {
+            changeThirdTones(syllables, from, from + 2);
+            changeThirdTones(syllables, from + 2, to);
         }
+        changeThirdTones(syllables, from, to);
     }
-    if (syllables.size() == 4) {
-        changeThirdTones(syllables, 0, 2);
-        changeThirdTones(syllables, 2, 4);
-    }
-    changeThirdTones(syllables, 0, syllables.size());
     return syllables;
 }
 

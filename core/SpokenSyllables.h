@@ -40,10 +40,12 @@ public:
     [[nodiscard]] static QList<SpokenSyllable> citationTones(QStringView word,
                                                              QList<SpokenSyllable> syllables);
 
-    // The tone changes of speech, from citation tones: 一 is yí before a fourth tone and yì
-    // before a first, second or third (not after 第, nor last); 不 is bú before a fourth; a third
-    // tone before a third tone is a second. Four syllables are two pairs, changed within each
-    // pair first ("岂有此理" qí yǒu cí lǐ); a longer run of third tones keeps only its last.
+    // The tone changes of speech, from citation tones, within each phrase: punctuation in the
+    // word ("星星之火，可以燎原") is a pause that no change crosses. 一 is yí before a fourth tone
+    // and yì before a first, second or third (not after 第, nor last in its phrase); 不 is bú
+    // before a fourth; a third tone before a third tone is a second. A phrase of four syllables
+    // is two pairs, changed within each pair first ("岂有此理" qí yǒu cí lǐ); a longer run of
+    // third tones keeps only its last.
     [[nodiscard]] static QList<SpokenSyllable> spokenTones(QStringView word,
                                                            QList<SpokenSyllable> syllables);
 

@@ -33,11 +33,12 @@ Break breakOf(QChar c)
     case u'\u2027':
     case u'\u30FB':
         return Break::Apostrophe;
-    case u',':
-    case u'\u3001':
-        return Break::Comma;
-    default:
+    case u'%': // wildcards: the text is searched as typed
+    case u'_':
         return Break::End;
+    default:
+        // Commas, 、, periods and every other punctuation of a pasted reading part its phrases.
+        return c.isPunct() || c == u'\u3002' ? Break::Comma : Break::End;
     }
 }
 
@@ -87,7 +88,9 @@ public:
             Run &run = m_text.runs.last();
             run.after = std::max(run.after, kind);
             m_ended = true;
-            m_text.endsWithBreak = true;
+            // Punctuation that ends a pasted reading ("xiū。") asks for nothing more.
+            if (kind != Break::Comma)
+                m_text.endsWithBreak = true;
         }
     }
 

@@ -7,7 +7,8 @@
 // Pinyin as people type it, read into runs of letters once, for the search and for the user
 // dictionary alike: case goes, full-width forms become plain ones, ü may come as "v", "u:" or
 // "ü", "lue" and "nue" are lüe and nüe, and tone marks, tone numbers, blanks, apostrophes,
-// middle dots and commas end a run of letters.
+// middle dots, commas and other punctuation (a pasted reading's "，" "、" "。") end a run of
+// letters. "%" and "_" are wildcards, never punctuation.
 namespace TypedPinyin {
 
 // What ends a run of letters, weakest first: where several follow one another the strongest
@@ -28,8 +29,8 @@ struct Run
 struct Text
 {
     QList<Run> runs;
-    // A blank, apostrophe or comma follows the last letter: the user asks for another syllable.
-    // A tone number alone ends its syllable and asks for nothing more.
+    // A blank or an apostrophe follows the last letter: the user asks for another syllable.
+    // A tone number or punctuation alone ends its syllable and asks for nothing more.
     bool endsWithBreak = false;
 };
 

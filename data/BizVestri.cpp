@@ -75,6 +75,11 @@ bool TVestriSys::ApplyUpdates(qdb::ResultSet *ResultSet)
     }
 }
 
+bool TVestriSys::HasReadings()
+{
+    return TDBAccess::TableReads(catalogueConnection(), QStringLiteral("ItemReading"));
+}
+
 QString TVestriSys::GetItemReading(int ItemID, const QString &ItemPY)
 {
     TDBAccess access(catalogueConnection());

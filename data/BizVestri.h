@@ -26,6 +26,10 @@ public:
     // rolls the readings back too. A catalogue without readings stores the changes alone.
     bool ApplyUpdates(qdb::ResultSet *ResultSet, const QMap<int, QString> &Readings);
 
+    // Whether the catalogue keeps tone-marked readings (a catalogue made by another tool may
+    // have only the three tables).
+    [[nodiscard]] bool HasReadings();
+
     // The pinyin to show for an idiom: its tone-marked reading when the catalogue keeps one
     // that still reads ItemPY, otherwise ItemPY itself.
     [[nodiscard]] QString GetItemReading(int ItemID, const QString &ItemPY);

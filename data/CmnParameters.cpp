@@ -7,12 +7,12 @@ void TParameters::AddParam(const QString &name, const ParameterValue &value)
 
 void TParameters::AddParam(const QString &name, const QString &op, const ParameterValue &value)
 {
-    m_items.push_back(Condition{Parameter{name, op, value}, {}, false});
+    m_items.push_back(Condition{Parameter{name, op, value}, {}, false, {}});
 }
 
 void TParameters::AddRareParam(const QString &name, const QString &op, const ParameterValue &value)
 {
-    m_items.push_back(Condition{Parameter{name, op, value}, {}, true});
+    m_items.push_back(Condition{Parameter{name, op, value}, {}, true, {}});
 }
 
 void TParameters::AddAnyOf(std::vector<TParameters> alternatives)
@@ -20,12 +20,34 @@ void TParameters::AddAnyOf(std::vector<TParameters> alternatives)
     // A list without conditions would hold for every row and cannot be rendered.
     std::erase_if(alternatives, [](const TParameters &list) { return !list.HasConditions(); });
     if (!alternatives.empty())
-        m_items.push_back(Condition{Parameter{}, std::move(alternatives), false});
+        m_items.push_back(Condition{Parameter{}, std::move(alternatives), false, {}});
+}
+
+void TParameters::AddParamWithin(const QString &context, const QString &name, const QString &op,
+                                 const ParameterValue &value)
+{
+    m_items.push_back(Condition{Parameter{name, op, value}, {}, false, context});
+}
+
+void TParameters::SetFirstInOrder(const QString &name, const QString &op,
+                                  const ParameterValue &value)
+{
+    m_firstInOrder = Parameter{name, op, value};
+}
+
+QString TParameters::OrderFirst() const
+{
+    if (!m_firstInOrder)
+        return {};
+    return QLatin1String("CASE WHEN ") + m_firstInOrder->Name + QLatin1Char(' ') +
+           m_firstInOrder->Operator + QLatin1Char(' ') + RenderValue(*m_firstInOrder) +
+           QLatin1String(" THEN 0 ELSE 1 END, ");
 }
 
 void TParameters::Clear()
 {
     m_items.clear();
+    m_firstInOrder.reset();
 }
 
 QString TParameters::QuotedLiteral(const QString &text)
@@ -63,6 +85,8 @@ QString TParameters::Render(const Condition &condition)
     const Parameter &parameter = condition.parameter;
     const QString text = parameter.Name + QLatin1Char(' ') + parameter.Operator + QLatin1Char(' ') +
                          RenderValue(parameter);
+    if (!condition.context.isEmpty())
+        return QString(condition.context).replace(QLatin1String("%1"), text);
     return condition.rare ? QLatin1String("unlikely(") + text + QLatin1Char(')') : text;
 }
 

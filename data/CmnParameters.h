@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,15 @@ public:
     // conditions joined by " AND ": "(a OR (b AND c))". Lists without conditions are left out,
     // and so is the whole condition when none is left.
     void AddAnyOf(std::vector<TParameters> alternatives);
+    // A condition rendered inside a fixed text of the program, in place of its "%1":
+    // ("coalesce((select %1 from T where ...), True)", "Reading", "MATCH", "x") gives
+    // "coalesce((select Reading MATCH 'x' from T where ...), True)".
+    void AddParamWithin(const QString &context, const QString &name, const QString &op,
+                        const ParameterValue &value);
+    // Rows that meet this condition come first in the list's order, the others after them:
+    // rendered by OrderFirst() as "CASE WHEN <condition> THEN 0 ELSE 1 END, ".
+    void SetFirstInOrder(const QString &name, const QString &op, const ParameterValue &value);
+    [[nodiscard]] QString OrderFirst() const;
     void Clear();
 
     int Count() const { return int(m_items.size()); }
@@ -49,10 +59,12 @@ private:
         Parameter parameter;
         std::vector<TParameters> anyOf;
         bool rare = false;
+        QString context;
     };
 
     static QString RenderValue(const Parameter &parameter);
     static QString Render(const Condition &condition);
 
     std::vector<Condition> m_items;
+    std::optional<Parameter> m_firstInOrder;
 };

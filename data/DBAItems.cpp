@@ -7,8 +7,10 @@
 
 ResultSetPtr TItems::GetItems(const TParameters *Conditions)
 {
+    const QString first = Conditions ? Conditions->OrderFirst() : QString();
     return OpenQuery(StatementText::withConditions(QStringLiteral("select * from Item"), Conditions,
-                                                   QStringLiteral(" ORDER BY ItemPY ASC")));
+                                                   QLatin1String(" ORDER BY ") + first +
+                                                       QLatin1String("ItemPY ASC")));
 }
 
 ResultSetPtr TItems::GetItemsAmong(const QList<int> &ItemIDs, const TParameters *Conditions)

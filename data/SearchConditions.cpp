@@ -8,6 +8,7 @@
 #include "data/CmnParameters.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 namespace SearchConditions {
@@ -67,6 +68,25 @@ QStringList mergedRanges(const std::vector<PinyinInput::ReadingPrefix> &prefixes
     return ranges;
 }
 
+// The idioms whose reading has the typed tones, and those without a reading: a scalar
+// subquery by the reading's key for each candidate that the ItemPY ranges found, so that the
+// ranges stay the plan on both engines.
+void AddTypedTones(TParameters &conditions, const QString &normalised, FuzzyPinyin::Pairs fuzzy)
+{
+    // Where the server could not be asked the same (the expression would be too long), neither
+    // engine narrows by the tones.
+    const QString pattern = PinyinInput::pattern(normalised, {true, fuzzy});
+    const QByteArray bytes = pattern.toLatin1();
+    const std::optional<QString> regex =
+        PinyinInput::toRegex(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!regex || regex->isEmpty())
+        return;
+    static const QString ReadingOfItem =
+        QStringLiteral("coalesce((select %1 from ItemReading where ItemReading.ItemID = "
+                       "Item.ItemID), True)");
+    conditions.AddParamWithin(ReadingOfItem, Column::Reading, Match, pattern);
+}
+
 } // namespace
 
 void AddIdiomName(TParameters &conditions, const QString &typed, const QString &simplified)
@@ -82,6 +102,69 @@ void AddIdiomName(TParameters &conditions, const QString &typed, const QString &
     conditions.AddAnyOf(std::move(either));
 }
 
+namespace {
+
+// The typed text read as pinyin, as AddPinyin builds its conditions from it.
+struct PinyinSearch
+{
+    QString typedPattern; // the typed text as its own prefix pattern
+    QString typedRange;   // the same as the index range it names
+    QString normalised;   // its normalised form
+    QString matchPattern; // what MATCH is given: with the 模糊音 pairs where they change it
+    FuzzyPinyin::Pairs fuzzy = 0;
+
+    // The reading prefixes outside the typed text's own range.
+    std::vector<PinyinInput::ReadingPrefix> outsideTyped(PinyinInput::LeadingInitial leading) const
+    {
+        std::vector<PinyinInput::ReadingPrefix> prefixes =
+            PinyinInput::readingPrefixes(normalised, leading, fuzzy);
+        std::erase_if(prefixes, [&](const auto &p) { return p.prefix.startsWith(typedRange); });
+        return prefixes;
+    }
+};
+
+// One range, walked in order, when the typed text and all its readings share a prefix.
+bool AddSharedRange(TParameters &conditions, const PinyinSearch &search)
+{
+    const std::vector<PinyinInput::ReadingPrefix> prefixes =
+        search.outsideTyped(PinyinInput::LeadingInitial::AsTyped);
+    QString shared = search.typedRange;
+    for (const PinyinInput::ReadingPrefix &p : prefixes)
+        shared = commonPrefix(shared, p.prefix);
+    if (prefixes.empty()) {
+        conditions.AddParam(Column::ItemPY, Like, search.typedPattern);
+        return true;
+    }
+    if (shared.isEmpty())
+        return false;
+    conditions.AddParam(Column::ItemPY, Like, shared + QLatin1Char('%'));
+    std::vector<TParameters> anyOf;
+    anyOf.push_back(oneCondition(Column::ItemPY, Like, search.typedPattern));
+    anyOf.push_back(oneCondition(Column::ItemPY, Match, search.matchPattern));
+    conditions.AddAnyOf(std::move(anyOf));
+    return true;
+}
+
+void AddRangeUnion(TParameters &conditions, const PinyinSearch &search)
+{
+    const QStringList ranges =
+        mergedRanges(search.outsideTyped(PinyinInput::LeadingInitial::EachSyllable));
+    if (ranges.isEmpty()) {
+        conditions.AddParam(Column::ItemPY, Like, search.typedPattern);
+        return;
+    }
+    std::vector<TParameters> anyOf;
+    anyOf.push_back(oneCondition(Column::ItemPY, Like, search.typedPattern));
+    for (const QString &range : ranges) {
+        TParameters reading = oneCondition(Column::ItemPY, Like, range + QLatin1Char('%'));
+        reading.AddRareParam(Column::ItemPY, Match, search.matchPattern);
+        anyOf.push_back(std::move(reading));
+    }
+    conditions.AddAnyOf(std::move(anyOf));
+}
+
+} // namespace
+
 // Two shapes, both served from the ItemPY index:
 //  - one range, the prefix that the typed text and all its readings share, walked in pinyin
 //    order with no sort, so that the first rows come at once: for a partly typed syllable or
@@ -91,60 +174,35 @@ void AddIdiomName(TParameters &conditions, const QString &typed, const QString &
 //    MATCH is marked rare so that SQLite reads the ranges and not the whole index in order;
 //    past MaxRanges, neighbouring ranges are merged into the prefix they share, since each one
 //    costs the planner time at every keystroke.
-void AddPinyin(TParameters &conditions, const QString &typed)
+// Under 模糊音 pairs that change the text, the variants' prefixes join the ranges, MATCH is given
+// the pairs, and the exact matches are listed first.
+void AddPinyin(TParameters &conditions, const QString &typed, const PinyinOptions &options)
 {
-    const QString pattern = typed + QLatin1Char('%');
-    const QString normalised = PinyinInput::normalise(typed);
-    if (normalised.isEmpty()) {
-        conditions.AddParam(Column::ItemPY, Like, pattern);
+    PinyinSearch search;
+    search.typedPattern = typed + QLatin1Char('%');
+    search.normalised = PinyinInput::normalise(typed);
+    if (search.normalised.isEmpty()) {
+        conditions.AddParam(Column::ItemPY, Like, search.typedPattern);
         return;
     }
+    if (PinyinInput::hasFuzzyVariants(search.normalised, options.fuzzy))
+        search.fuzzy = options.fuzzy;
+    search.matchPattern = PinyinInput::pattern(search.normalised, {false, search.fuzzy});
+    if (options.readings && PinyinInput::hasTones(search.normalised.toStdString()))
+        AddTypedTones(conditions, search.normalised, search.fuzzy);
+    if (search.fuzzy != 0)
+        conditions.SetFirstInOrder(Column::ItemPY, Match, search.normalised);
     // Readings exist only for a text without wildcards: all of it is its own range's prefix.
     // LIKE compares ASCII letters without regard to case and nothing else: the text in the
     // form that names the same index range.
-    const QString typedRange = AsciiFold::lower(typed);
-    const auto outsideTyped = [&](PinyinInput::LeadingInitial leading) {
-        std::vector<PinyinInput::ReadingPrefix> prefixes =
-            PinyinInput::readingPrefixes(normalised, leading);
-        std::erase_if(prefixes, [&](const auto &p) { return p.prefix.startsWith(typedRange); });
-        return prefixes;
-    };
-
-    const qsizetype letters = normalised.size() - normalised.count(u' ');
-    if (PinyinInput::beginsSyllable(typedRange) || letters <= 2) {
-        const std::vector<PinyinInput::ReadingPrefix> prefixes =
-            outsideTyped(PinyinInput::LeadingInitial::AsTyped);
-        QString shared = typedRange;
-        for (const PinyinInput::ReadingPrefix &p : prefixes)
-            shared = commonPrefix(shared, p.prefix);
-        if (prefixes.empty()) {
-            conditions.AddParam(Column::ItemPY, Like, pattern);
-            return;
-        }
-        if (!shared.isEmpty()) {
-            conditions.AddParam(Column::ItemPY, Like, shared + QLatin1Char('%'));
-            std::vector<TParameters> anyOf;
-            anyOf.push_back(oneCondition(Column::ItemPY, Like, pattern));
-            anyOf.push_back(oneCondition(Column::ItemPY, Match, normalised));
-            conditions.AddAnyOf(std::move(anyOf));
-            return;
-        }
-    }
-
-    const QStringList ranges =
-        mergedRanges(outsideTyped(PinyinInput::LeadingInitial::EachSyllable));
-    if (ranges.isEmpty()) {
-        conditions.AddParam(Column::ItemPY, Like, pattern);
-        return;
-    }
-    std::vector<TParameters> anyOf;
-    anyOf.push_back(oneCondition(Column::ItemPY, Like, pattern));
-    for (const QString &range : ranges) {
-        TParameters reading = oneCondition(Column::ItemPY, Like, range + QLatin1Char('%'));
-        reading.AddRareParam(Column::ItemPY, Match, normalised);
-        anyOf.push_back(std::move(reading));
-    }
-    conditions.AddAnyOf(std::move(anyOf));
+    search.typedRange = AsciiFold::lower(typed);
+    // One syllable typed with its tone ("xin1", "xīn") is as dense as one typed without.
+    QString letters = search.normalised;
+    letters.removeIf([](QChar c) { return c.isDigit(); });
+    const bool dense =
+        PinyinInput::beginsSyllable(letters) || letters.size() - letters.count(u' ') <= 2;
+    if (!dense || !AddSharedRange(conditions, search))
+        AddRangeUnion(conditions, search);
 }
 
 void AddMeaningWords(TParameters &conditions, const QString &typed)
@@ -155,14 +213,14 @@ void AddMeaningWords(TParameters &conditions, const QString &typed)
         conditions.AddParam(Column::Description, Like, QLatin1Char('%') + word + QLatin1Char('%'));
 }
 
-void AddTyped(TParameters &conditions, int kind, const QString &typed)
+void AddTyped(TParameters &conditions, int kind, const QString &typed, const PinyinOptions &options)
 {
     switch (kind) {
     case ByName:
         AddIdiomName(conditions, typed, TTraditionalChinese::Default().ToSimplified(typed));
         break;
     case ByPinyin:
-        AddPinyin(conditions, typed);
+        AddPinyin(conditions, typed, options);
         break;
     case ByMeaning:
         AddMeaningWords(conditions, typed);

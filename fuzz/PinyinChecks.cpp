@@ -66,6 +66,9 @@ bool inSharedSyntax(std::string_view regex)
 void pinyinRegex(Input input)
 {
     const auto [normalised, stored] = typedAndStored(input);
+    // Against a tone-marked reading the expression holds UTF-8 classes: another syntax.
+    if (normalised.starts_with(PinyinInput::ReadingMark))
+        return;
     const bool matches = PinyinInput::matches(stored, normalised);
     const std::optional<QString> regex = PinyinInput::toRegex(normalised);
     const QString shown =

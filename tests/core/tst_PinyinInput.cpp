@@ -21,6 +21,8 @@ private Q_SLOTS:
     void syllableTable();
     void matches_data();
     void matches();
+    void tonesInReadings_data();
+    void tonesInReadings();
     void readingPrefixes_data();
     void readingPrefixes();
     void everyMatchLiesInAPrefix();
@@ -70,37 +72,54 @@ void tst_PinyinInput::normalise_data()
                                << "yixin";
     QTest::newRow("case") << "YiXin"
                           << "yixin";
+    // A tone follows the letter that carries it: a mark its vowel, a number the run's last
+    // letter. A tone number ends its syllable and asks for nothing more; a break typed after it
+    // does.
     QTest::newRow("tone marks") << "yī xīn"
-                                << "yi xin";
-    // A tone number ends its syllable and asks for nothing more; a break typed after it does.
+                                << "yi1 xi1n";
     QTest::newRow("tone numbers break syllables") << "yi1xin1"
-                                                  << "yi xin";
+                                                  << "yi1 xin1";
     QTest::newRow("tone number then blank") << "yi1 xin1"
-                                            << "yi xin";
+                                            << "yi1 xin1";
     QTest::newRow("whole idiom with tone numbers") << "lv4shui3qing1shan1"
-                                                   << "lv shui qing shan";
+                                                   << "lv4 shui3 qing1 shan1";
     QTest::newRow("blank after the last tone number") << "yi1 "
-                                                      << "yi ";
+                                                      << "yi1 ";
     QTest::newRow("apostrophe after the last tone number") << "xi1'"
-                                                           << "xi ";
+                                                           << "xi1 ";
     QTest::newRow("neutral tone 5 and 0") << "ma5ma0"
-                                          << "ma ma";
+                                          << "ma5 ma5";
+    QTest::newRow("marks inside a run") << "yīxīn"
+                                        << "yi1xi1n";
+    QTest::newRow("erhua after its tone number") << "ba1gao1zhi1r"
+                                                 << "ba1 gao1 zhi1r";
+    QTest::newRow("erhua with a mark") << "bā gāo zhīr"
+                                       << "ba1 ga1o zhi1r";
+    QTest::newRow("erhua joined") << "bagaozhir"
+                                  << "bagaozhir";
+    QTest::newRow("r after a blank stays a syllable's beginning") << "zhi1 r"
+                                                                  << "zhi1 r";
     QTest::newRow("lue for lüe") << "lue"
                                  << "lve";
     QTest::newRow("nue for nüe") << "NUE dai"
                                  << "nve dai";
     QTest::newRow("full-width letters") << u"ｙｉｘｉｎ"_qs << "yixin";
-    QTest::newRow("full-width tone number") << u"ｙｉ１ｘｉｎ"_qs << "yi xin";
+    QTest::newRow("full-width tone number") << u"ｙｉ１ｘｉｎ"_qs << "yi1 xin";
     QTest::newRow("left single quote as apostrophe") << u"xi\u2018an"_qs << "xi an";
     QTest::newRow("full-width apostrophe") << u"xi\uff07an"_qs << "xi an";
     QTest::newRow("middle dot") << u"yi\u00b7xin"_qs << "yi xin";
     QTest::newRow("ideographic blank") << u"yi\u3000xin"_qs << "yi xin";
-    QTest::newRow("comma is searched as typed") << "yi, xin"
-                                                << "";
+    // Punctuation of a pasted reading is a break.
+    QTest::newRow("comma") << "yi, xin"
+                           << "yi xin";
+    QTest::newRow("pasted reading") << "yī bù zuò, èr bù xiū"
+                                    << "yi1 bu4 zuo4 e4r bu4 xiu1";
+    QTest::newRow("full-width comma") << u"yi bu zuo，er bu xiu"_qs << "yi bu zuo er bu xiu";
+    QTest::newRow("enumeration comma and period") << u"yi、xin。"_qs << "yi xin";
     QTest::newRow("u umlaut") << "lü jian"
                               << "lv jian";
     QTest::newRow("capital U umlaut with tone") << "LǙ"
-                                                << "lv";
+                                                << "lv3";
     QTest::newRow("u colon") << "lu:jian"
                              << "lvjian";
     QTest::newRow("v") << "lvjbx"
@@ -231,6 +250,26 @@ void tst_PinyinInput::matches_data()
         {"yi1 xin1 yi1 yi4", "yi xin yi yi", true},
         {"lv4shui3qing1shan1", "lv shui qing shan", true},
         {"yi1xin1yi1yi4", "yi xin er yong", false},
+        // A tone closes its syllable, a number and a mark alike.
+        {"xin1", "xin xin xiang rong", true},
+        {"xin1", "xing fu", false},
+        {"xin1", "xi nu ai le", false},
+        {"xīn", "xing fu", false},
+        {"xī", "xin xin", false},
+        {"shi4jian4", "shi jiang qu ru", false},
+        {"shi4jian4", "shi jian", true},
+        // Erhua is a syllable like any other; an initial covers it.
+        {"bagaozhir", "ba gao zhir", true},
+        {"ba1gao1zhi1r", "ba gao zhir", true},
+        {"bā gāo zhīr", "ba gao zhir", true},
+        {"ba'gao'zhir", "ba gao zhir", true},
+        {"ba gao zhir", "ba gao zhir", true},
+        {"bgz", "ba gao zhir", true},
+        {"bagaozhi1r", "ba gao zhi", false},
+        // Punctuation of a pasted reading is a break.
+        {"yī bù zuò, èr bù xiū", "yi bu zuo er bu xiu", true},
+        {"yi bu zuo，er bu xiu", "yi bu zuo er bu xiu", true},
+        {"xing xing zhi huo, ke yi liao yuan", "xing xing zhi huo ke yi liao yuan", true},
         // Keyboard spellings and forms.
         {"lue", "lve duo", true},
         {"nue dai", "nve dai", true},
@@ -258,6 +297,72 @@ void tst_PinyinInput::matches()
     QCOMPARE(PinyinInput::matches(stored.toStdString(), normalised.toStdString()), found);
 }
 
+// Typed tones against a tone-marked reading: a typed tone must be the reading's, a syllable
+// typed without one takes any; the server's expression finds the same.
+void tst_PinyinInput::tonesInReadings_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<bool>("found");
+
+    struct Case
+    {
+        const char *typed;
+        const char *reading;
+        bool found;
+    };
+    const Case cases[] = {
+        {"yi1xin1", "yī xīn yī yì", true},
+        {"yi1xin1", "yí xìn cān bàn", false},
+        {"yi1xin1", "yì xīng àng rán", false},
+        {"yixin", "yí xìn cān bàn", true},
+        {"yi2 xin", "yí xìn cān bàn", true},
+        {"yī xīn", "yī xīn yī yì", true},
+        {"yí", "yī xīn yī yì", false},
+        {"yi1 ", "yī xīn yī yì", true},
+        {"shi4jian4", "shì jiàn", true},
+        {"shi4jian4", "shí jiàn", false},
+        {"yi1xyy", "yī xīn yī yì", true},
+        {"yi4xyy", "yī xīn yī yì", false},
+        {"ba1gao1zhi1r", "bā gāo zhīr", true},
+        {"ba1gao1zhi4r", "bā gāo zhīr", false},
+        {"bā gāo zhīr", "bā gāo zhīr", true},
+        {"yi bu zuo er4", "yī bù zuò, èr bù xiū", true},
+        {"yi bu zuo er2", "yī bù zuò, èr bù xiū", false},
+        {"yī bù zuò, èr bù xiū", "yī bù zuò, èr bù xiū", true},
+        {"zhi1 zhi1 qi2 yi1", "zhī zhī qí yī， bù zhī qí èr", true},
+        {"ma1ma5", "mā ma", true},
+        {"ma1ma1", "mā ma", false},
+        {"lv4shui3", "lǜ shuǐ qīng shān", true},
+        {"lü3", "lǜ shuǐ qīng shān", false},
+        {"yi1", "yi\u0304 xin", true},
+        {"Yi1", "Yī Xīn", true},
+    };
+    for (const Case &c : cases) {
+        const QString reading = QString::fromUtf8(c.reading);
+        QTest::addRow("%s / %s", c.typed, c.reading)
+            << QString::fromUtf8(c.typed) << reading << c.found;
+    }
+}
+
+void tst_PinyinInput::tonesInReadings()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, reading);
+    QFETCH(bool, found);
+    const std::string pattern =
+        PinyinInput::pattern(PinyinInput::normalise(typed), {true, 0}).toStdString();
+    QCOMPARE(PinyinInput::matches(reading.toStdString(), pattern), found);
+    const std::optional<QString> regex = PinyinInput::toRegex(pattern);
+    QVERIFY(regex && !regex->isEmpty());
+    const QRegularExpression expression(*regex);
+    QVERIFY2(expression.isValid(), qPrintable(expression.errorString()));
+    // The server folds ASCII letters only; a combining mark is compared as the file's engine
+    // reads it only there, so the expression is asked of precomposed text.
+    const QString composed = AsciiFold::lower(reading).normalized(QString::NormalizationForm_C);
+    QCOMPARE(expression.match(composed).hasMatch(), found);
+}
+
 void tst_PinyinInput::readingPrefixes_data()
 {
     QTest::addColumn<QString>("typed");
@@ -281,6 +386,10 @@ void tst_PinyinInput::readingPrefixes_data()
     QTest::newRow("z for zh") << "szdt" << std::vector<ReadingPrefix>{{"s", false}};
     QTest::newRow("ü") << "lvjbx" << std::vector<ReadingPrefix>{{"lv j", true}};
     QTest::newRow("tone number") << "yi1xin1" << std::vector<ReadingPrefix>{{"yi xin", true}};
+    QTest::newRow("tone closes one syllable")
+        << "xin1" << std::vector<ReadingPrefix>{{"xi n", true}, {"xin", true}};
+    QTest::newRow("erhua, read from its leading initial")
+        << "bagaozhir" << std::vector<ReadingPrefix>{{"b", false}};
     QTest::newRow("break after a tone number")
         << "yi1 " << std::vector<ReadingPrefix>{{"yi ", true}};
     QTest::newRow("initial then syllable") << "yxi" << std::vector<ReadingPrefix>{{"y", false}};

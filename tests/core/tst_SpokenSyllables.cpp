@@ -122,6 +122,40 @@ private Q_SLOTS:
                                                                  << "yī diǎnr"
                                                                  << "yi1 dianr3"
                                                                  << "yi1 dianr3";
+        // A pause (punctuation in the idiom) parts phrases: no change crosses it.
+        QTest::newRow("third tone before a pause") << "星星之火，可以燎原"
+                                                   << "xīng xīng zhī huǒ, kě yǐ liáo yuán"
+                                                   << "xing1 xing1 zhi1 huo3 ke2 yi3 liao2 yuan2"
+                                                   << "xing1 xing1 zhi1 huo3 ke3 yi3 liao2 yuan2";
+        QTest::newRow("一 ending a phrase") << "只知其一，不知其二"
+                                            << "zhǐ zhī qí yī, bù zhī qí èr"
+                                            << "zhi3 zhi1 qi2 yi1 bu4 zhi1 qi2 er4"
+                                            << "zhi3 zhi1 qi2 yi1 bu4 zhi1 qi2 er4";
+        QTest::newRow("一 ending a phrase before a full-width comma")
+            << "一而再，再而三"
+            << "yī ér zài， zài ér sān"
+            << "yi4 er2 zai4 zai4 er2 san1"
+            << "yi1 er2 zai4 zai4 er2 san1";
+        QTest::newRow("phrases of four: pairs in each") << "有口无心，有眼无珠"
+                                                        << "yǒu kǒu wú xīn, yǒu yǎn wú zhū"
+                                                        << "you2 kou3 wu2 xin1 you2 yan3 wu2 zhu1"
+                                                        << "you3 kou3 wu2 xin1 you3 yan3 wu2 zhu1";
+        QTest::newRow("一 before 1") << "一衣带水"
+                                     << "yī yī dài shuǐ"
+                                     << "yi4 yi1 dai4 shui3"
+                                     << "yi1 yi1 dai4 shui3";
+        QTest::newRow("不 before 1 and 4") << "不三不四"
+                                           << "bù sān bù sì"
+                                           << "bu4 san1 bu2 si4"
+                                           << "bu4 san1 bu4 si4";
+        QTest::newRow("third pair first") << "五体投地"
+                                          << "wǔ tǐ tóu dì"
+                                          << "wu2 ti3 tou2 di4"
+                                          << "wu3 ti3 tou2 di4";
+        QTest::newRow("third tones at the start") << "老马识途"
+                                                  << "lǎo mǎ shí tú"
+                                                  << "lao2 ma3 shi2 tu2"
+                                                  << "lao3 ma3 shi2 tu2";
         QTest::newRow("yi that is not 一") << "衣食父母"
                                            << "yī shí fù mǔ"
                                            << "yi1 shi2 fu4 mu3"

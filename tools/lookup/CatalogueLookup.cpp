@@ -83,9 +83,9 @@ qcat::CatalogueError CatalogueLookup::Failure(const QString &what, const QString
 
 QList<EntryText::Fields> CatalogueLookup::Find(const SearchRequest &request, int limit)
 {
-    TParameters conditions;
-    SearchConditions::AddTyped(conditions, request.kind, request.text);
     TVestriSys sys;
+    TParameters conditions;
+    SearchConditions::AddTyped(conditions, request.kind, request.text, {sys.HasReadings()});
     QList<EntryText::Fields> entries;
     try {
         const ResultSetPtr items = Search(conditions);

@@ -114,6 +114,8 @@ private:
     const qui::ImageList &m_images;
     std::unique_ptr<TIdiomChain> m_lookup;
     std::unique_ptr<TVestriSys> m_sys;
+    // Whether the catalogue keeps tone-marked readings, once asked (typed tones narrow by them).
+    std::optional<bool> m_hasReadings;
     QList<ChainIdiom> m_chain;
     QList<ChainCandidate> m_candidates;
     std::unique_ptr<TChainStep> m_step;

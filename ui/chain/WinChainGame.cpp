@@ -1,8 +1,10 @@
 // The tab 游戏 of the chain window: a game of 成语接龙 against the program.
 #include "ui/chain/WinChain.h"
 
+#include "core/CmnAppConfig.h"
 #include "core/CmnAppContext.h"
 #include "core/IniFileError.h"
+#include "core/PinyinInput.h"
 #include "core/TraditionalChinese.h"
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
@@ -44,15 +46,7 @@ const QString RuleNotSavedText = QStringLiteral("（规则无法写入 vestri.in
 
 QString ruleName(ChainFollowRule rule)
 {
-    switch (rule) {
-    case ChainFollowRule::Character:
-        return QStringLiteral("同字相接");
-    case ChainFollowRule::SameSound:
-        return QStringLiteral("同字或同音（声调相同）");
-    case ChainFollowRule::AnyTone:
-        return QStringLiteral("同字或同音（不论声调）");
-    }
-    return QString();
+    return ChainSettings::RuleName(rule);
 }
 
 // Which rule the typed idiom broke: what its first character had to be, and how it fell short.
@@ -170,8 +164,8 @@ void TChainForm::ComboRuleChange()
     }
 }
 
-// The idioms whose names begin with the text, as the main window's idiom search finds them
-// (traditional characters too), to pick the answer from.
+// The idioms the text finds, to pick the answer from: pinyin as the main window's pinyin search
+// reads it (tones, erhua, 模糊音), other text as the idiom search (traditional characters too).
 void TChainForm::EditAnswerChange()
 {
     ListMatches->clear();
@@ -179,8 +173,17 @@ void TChainForm::EditAnswerChange()
     if (typed.isEmpty())
         return;
     TParameters conditions;
-    SearchConditions::AddIdiomName(conditions, typed,
-                                   TTraditionalChinese::Default().ToSimplified(typed));
+    if (!PinyinInput::normalise(typed).isEmpty()) {
+        if (!m_hasReadings)
+            m_hasReadings = m_sys->HasReadings();
+        SearchConditions::PinyinOptions options{*m_hasReadings};
+        if (AppContext && AppContext->Config)
+            options.fuzzy = AppContext->Config->FuzzyPinyinPairs;
+        SearchConditions::AddPinyin(conditions, typed, options);
+    } else {
+        SearchConditions::AddIdiomName(conditions, typed,
+                                       TTraditionalChinese::Default().ToSimplified(typed));
+    }
     const ResultSetPtr items = m_sys->GetItems(&conditions);
     if (!items) {
         Tell(ReadFailedText);

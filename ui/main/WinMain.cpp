@@ -93,6 +93,8 @@ bool TMainForm::InitMainView()
         return false;
     }
     Conditions = std::make_unique<TParameters>();
+    m_pinyinOptions.readings = Sys->HasReadings();
+    m_pinyinOptions.fuzzy = AppContext->Config->FuzzyPinyinPairs;
     LoadCatalogNodes(nullptr);
     {
         const QSignalBlocker quiet(ComboBoxInput);

@@ -56,6 +56,9 @@ public:
                    const QString &category, const QString &example);
     void LoadCatalogNodes(class QTreeWidgetItem *node);
     void RunSearch();
+    // The 模糊音 pairs of the settings changed: the pinyin search uses them from now on, the
+    // list shown included.
+    void FuzzyPinyinChanged();
     // Comes to the front and searches for text by kind, as if the user had chosen the kind and
     // typed the text.
     void SearchFromOutside(int kind, const QString &text);
@@ -120,6 +123,8 @@ public:
     class TEntrySpeech *Speech = nullptr;     // reads the entry shown aloud (Ctrl+S, 朗读)
     class TEntryWordList *WordList = nullptr; // the word list (Ctrl+D, Ctrl+L, 加入生词本)
     class TChainCommand *Chain = nullptr;     // opens the idiom chain (Ctrl+J, 成语接龙)
+    QAction *ActionOptions = nullptr;         // opens the window 选项 (Ctrl+, only)
+    class TOptionsForm *Options = nullptr;    // the window 选项 once opened
 
     // The window's own fields.
     std::unique_ptr<TVestriSys> Sys;
@@ -145,6 +150,8 @@ private:
     void createSpeech();
     void createWordList();
     void createChain();
+    void createOptions();
+    void ShowOptions();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     // A mouse button going down on the category tree where there is no node.
@@ -165,6 +172,9 @@ private:
     // entries name their category without a query for each entry.
     QString CategoryFullName(int typeId);
     QHash<int, QString> m_categoryFullNames;
+
+    // What the pinyin search may use: the catalogue's readings for typed tones.
+    SearchConditions::PinyinOptions m_pinyinOptions;
 
     bool m_started = false;
 };

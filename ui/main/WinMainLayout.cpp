@@ -94,6 +94,7 @@ void TMainForm::createParts()
     createSpeech();
     createWordList();
     createChain(); // its menu item goes after every other one
+    createOptions();
 
     TreeViewCatalog->viewport()->installEventFilter(this);
     setTabOrder(ComboBoxInput, TreeViewCatalog);

@@ -27,7 +27,7 @@ void TMainForm::RunSearch()
 {
     const QString input = ComboBoxInput->currentText();
     Conditions->Clear();
-    SearchConditions::AddTyped(*Conditions, SearchKind, input);
+    SearchConditions::AddTyped(*Conditions, SearchKind, input, m_pinyinOptions);
     ReplaceResultSet(SearchItems, DataSourceSearch, Sys->GetItems(Conditions.get()));
 }
 
