@@ -120,6 +120,7 @@ public:
     class TEntrySpeech *Speech = nullptr;     // reads the entry shown aloud (Ctrl+S, 朗读)
     class TEntryWordList *WordList = nullptr; // the word list (Ctrl+D, Ctrl+L, 加入生词本)
     class TChainCommand *Chain = nullptr;     // opens the idiom chain (Ctrl+J, 成语接龙)
+    class TStrokesCommand *Strokes = nullptr; // opens the stroke order (Ctrl+B, 笔顺)
 
     // The window's own fields.
     std::unique_ptr<TVestriSys> Sys;
@@ -145,6 +146,7 @@ private:
     void createSpeech();
     void createWordList();
     void createChain();
+    void createStrokes();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     // A mouse button going down on the category tree where there is no node.

@@ -93,7 +93,8 @@ void TMainForm::createParts()
     createStatusBar();
     createSpeech();
     createWordList();
-    createChain(); // its menu item goes after every other one
+    createChain();
+    createStrokes(); // its menu item goes after every other one
 
     TreeViewCatalog->viewport()->installEventFilter(this);
     setTabOrder(ComboBoxInput, TreeViewCatalog);
