@@ -17,7 +17,7 @@ fi
 flock "$lock" cmake --build "$build_dir" --target quorvel-bench-catalogue \
     quorvel-bench-result-sets quorvel-bench-search-to-entry quorvel-bench-search-input \
     quorvel-bench-server quorvel-bench-lookup quorvel-bench-read-aloud quorvel-bench-word-list \
-    quorvel-catalog
+    quorvel-bench-strokes quorvel-catalog
 
 export QUORVEL_BENCH_DIR="${QUORVEL_BENCH_DIR:-$build_dir/bench/catalogues}"
 "$build_dir/bench/quorvel-bench-catalogue" "$QUORVEL_BENCH_DIR" 250 32000 50000 500000
@@ -40,6 +40,12 @@ fi
 "$build_dir/bench/quorvel-bench-lookup" --benchmark_min_time=1 "$@"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
     "$build_dir/bench/quorvel-bench-word-list" --benchmark_min_time=0.5 "$@"
+# Stroke order, on the real data where tools/fetch-data.sh unpacked it.
+if [ -d "$npm_cache/hanzi-writer-data/package" ]; then
+    export QUORVEL_HANZI_WRITER_DATA="$npm_cache/hanzi-writer-data/package"
+fi
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+    "$build_dir/bench/quorvel-bench-strokes" --benchmark_min_time=0.5 "$@"
 
 # Reading aloud into the null sink of a PulseAudio server of the benchmarks' own (on a Unix socket
 # in the build folder); each benchmark in a process of its own, so that the memory figure starts

@@ -121,6 +121,12 @@ if [ "$mode" = run ]; then
     tools/fetch-data.sh .cache/npm >/dev/null
     rm -rf run/voice
     cp -r .cache/npm/cnchar-data/package/voice run/voice
+    # The stroke data (strokes/strokes.db and its licence), made from hanzi-writer-data again when
+    # the tool that makes it is newer.
+    if [ ! -f run/strokes/strokes.db ] || [ build/tools/strokes/quorvel-strokes-data -nt run/strokes/strokes.db ]; then
+        build/tools/strokes/quorvel-strokes-data \
+            --hanzi-writer-data .cache/npm/hanzi-writer-data/package --out run/strokes >/dev/null
+    fi
     cd run
     exec ../build/quorvel
 fi

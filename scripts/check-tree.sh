@@ -57,6 +57,8 @@ QT_CORE_ONLY=1 check_layer platform/db ui platform/ui resources tools data core
 QT_CORE_ONLY=1 check_layer data ui platform/ui resources tools
 # Reading aloud: Qt Core and Multimedia, below every window.
 QT_CORE_ONLY=1 check_layer platform/audio ui platform/ui resources tools data
+# The stroke data file: Qt Core and the SQLite API, below every window.
+QT_CORE_ONLY=1 check_layer platform/strokes ui platform/ui resources tools data core
 # The catalogue builder; its launcher is a program of the desktop and may show a message box.
 QT_CORE_ONLY=1 check_layer tools ui platform/ui resources
 check_layer platform/ui ui tools

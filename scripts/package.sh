@@ -37,11 +37,16 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     -DQUORVEL_CATALOGUE_TEMPLATE_DIR="$PWD/$template" \
-    -DQUORVEL_VOICE_DIR="$PWD/$cache/cnchar-data/package/voice"
+    -DQUORVEL_VOICE_DIR="$PWD/$cache/cnchar-data/package/voice" \
+    -DQUORVEL_STROKES_DIR="$PWD/$build/strokes"
 cmake --build "$build"
 
 rm -rf "$template"
 make_template "$template"
+# The stroke data file and its licence, from hanzi-writer-data.
+rm -rf "$build/strokes"
+"$build/tools/strokes/quorvel-strokes-data" --hanzi-writer-data "$cache/hanzi-writer-data/package" \
+    --out "$build/strokes" >/dev/null
 
 rm -f "$build"/quorvel_*.deb
 (cd "$build" && cpack -G DEB)
@@ -53,6 +58,7 @@ for path in /usr/bin/quorvel /usr/bin/quorvel-catalog /usr/libexec/quorvel/quorv
     /usr/share/quorvel/vestridic.chm /usr/share/quorvel/catalogue-template.dat \
     /usr/share/quorvel/catalogue-template.ini \
     /usr/share/quorvel/voice/yi1.mp3 /usr/share/quorvel/voice/lve4.mp3 \
+    /usr/share/quorvel/strokes/strokes.db /usr/share/quorvel/strokes/ARPHICPL.TXT \
     /usr/share/applications/example.dravenko.Quorvel.desktop \
     /usr/share/metainfo/example.dravenko.Quorvel.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/example.dravenko.Quorvel.svg \

@@ -131,14 +131,15 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    // 成语接龙 is the menu's last item, in the group after the separator, enabled only with an
+    // 成语接龙 is in the group after the separator, followed only by 笔顺, enabled only with an
     // entry shown.
     void contextMenu()
     {
         QMenu *menu = m_window->RichView->PopupMenuRC();
         const QList<QAction *> actions = menu->actions();
-        QCOMPARE(actions.last(), m_window->Chain->miRCChain);
-        QCOMPARE(actions.last()->text(), QStringLiteral("成语接龙"));
+        QCOMPARE(actions.at(actions.size() - 2), m_window->Chain->miRCChain);
+        QCOMPARE(m_window->Chain->miRCChain->text(), QStringLiteral("成语接龙"));
+        QCOMPARE(actions.last()->text(), QStringLiteral("笔顺"));
         QVERIFY(actions.at(2)->isSeparator());
         QCOMPARE(std::count_if(actions.cbegin(), actions.cend(),
                                [](const QAction *a) { return a->isSeparator(); }),

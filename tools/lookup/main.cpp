@@ -6,6 +6,7 @@
 #include "tools/lookup/CatalogueLookup.h"
 #include "tools/lookup/LookupOptions.h"
 #include "tools/lookup/LookupOutput.h"
+#include "tools/lookup/LookupStrokes.h"
 
 #include <QDir>
 #include <cstdio>
@@ -60,6 +61,17 @@ int printChain(CatalogueLookup &catalogue, const LookupOptions &options)
                               : ChainAsText(step->idiom, step->candidates));
 }
 
+// --strokes: the stroke data's counts and medians, which need no catalogue.
+int printStrokes(const QList<QByteArray> &arguments)
+{
+    const LookupStrokes::Outcome outcome = LookupStrokes::Run(arguments, QDir::currentPath());
+    for (const QString &message : outcome.messages.split(u'\n', Qt::SkipEmptyParts))
+        std::fputs(qPrintable(QStringLiteral("quorvel-lookup: %1\n").arg(message)), stderr);
+    if (!outcome.out.isEmpty() && write(outcome.out) != Found)
+        return Failed;
+    return outcome.exitCode;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -68,6 +80,11 @@ int main(int argc, char *argv[])
     if (options.help) {
         std::fputs(qPrintable(Usage()), stdout);
         return Found;
+    }
+    const QList<QByteArray> arguments = SearchArguments::BytesOf(argc, argv);
+    if (LookupStrokes::Asked(arguments)) {
+        QCoreApplication app(argc, argv);
+        return printStrokes(arguments);
     }
     if (!options.error.isEmpty())
         return fail(options.error + QStringLiteral(" (see --help)"));

@@ -125,6 +125,7 @@ public:
     class TChainCommand *Chain = nullptr;     // opens the idiom chain (Ctrl+J, 成语接龙)
     QAction *ActionOptions = nullptr;         // opens the window 选项 (Ctrl+, only)
     class TOptionsForm *Options = nullptr;    // the window 选项 once opened
+    class TStrokesCommand *Strokes = nullptr; // opens the stroke order (Ctrl+B, 笔顺)
 
     // The window's own fields.
     std::unique_ptr<TVestriSys> Sys;
@@ -152,6 +153,7 @@ private:
     void createChain();
     void createOptions();
     void ShowOptions();
+    void createStrokes();
     bool FormClose();
     bool GridWndProc(qui::DBGrid *grid, QEvent *event);
     // A mouse button going down on the category tree where there is no node.

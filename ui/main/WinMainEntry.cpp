@@ -8,6 +8,7 @@
 #include "ui/main/EntryShow.h"
 #include "ui/main/EntrySpeech.h"
 #include "ui/main/EntryWordList.h"
+#include "ui/strokes/StrokesCommand.h"
 
 void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QString &description,
                           const QString &category, const QString &example)
@@ -16,6 +17,7 @@ void TMainForm::ShowEntry(const QString &name, const QString &pinyin, const QStr
     Speech->SetEntry(name, pinyin);
     WordList->SetEntry(name);
     Chain->SetEntry(name);
+    Strokes->SetEntry(name);
 }
 
 QString TMainForm::PinyinToShow(const qdb::ResultSet &items)

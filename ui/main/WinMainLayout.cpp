@@ -93,7 +93,8 @@ void TMainForm::createParts()
     createStatusBar();
     createSpeech();
     createWordList();
-    createChain(); // its menu item goes after every other one
+    createChain();
+    createStrokes(); // its menu item goes after every other one
     createOptions();
 
     TreeViewCatalog->viewport()->installEventFilter(this);
