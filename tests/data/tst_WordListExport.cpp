@@ -113,9 +113,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, csv);
         const QList<WordListEntry> entries = {entry(name, QStringLiteral("专心"))};
         const QByteArray ankiText = WordListExport::Text(entries, WordListExport::Format::Anki);
-        QVERIFY2(ankiText.contains("例句\n" + anki + "\tyī xīn yī yì\t专心"), ankiText.constData());
+        QVERIFY2(
+            ankiText.contains(QByteArray(QByteArray("例句\n") + anki + "\tyī xīn yī yì\t专心")),
+            ankiText.constData());
         const QByteArray csvText = WordListExport::Text(entries, WordListExport::Format::Csv);
-        QVERIFY2(csvText.contains("例句\r\n" + csv + ",yī xīn yī yì,专心"), csvText.constData());
+        QVERIFY2(csvText.contains(QByteArray(QByteArray("例句\r\n") + csv + ",yī xīn yī yì,专心")),
+                 csvText.constData());
     }
 
     void anIdiomKeptByNameHasItsNameAlone()
