@@ -61,15 +61,17 @@ private:
         return out;
     }
 
-    // Opens a named pipe for writing once the tool has opened it for reading.
+    // Opens a named pipe for writing once the tool has opened it for reading, never handed to a
+    // tool started later (which would keep the pipe open and the reader waiting for its end).
     static int openPipeWhenRead(const QString &path, const QProcess &tool)
     {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < Patience && tool.state() != QProcess::NotRunning) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            const int fd =
+                ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
-                ::fcntl(fd, F_SETFL, 0);
+                ::fcntl(fd, F_SETFL, 0); // blocking writes from here on
                 return fd;
             }
             QTest::qWait(20);
@@ -187,7 +189,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(other) && QDir().mkpath(shared));
         const QString password = TestCatalogue::build(other, QStringLiteral("basic.tsv"));
         QVERIFY(!password.isEmpty());
-        const int folder = ::open(QFile::encodeName(shared).constData(), O_RDONLY | O_DIRECTORY);
+        // Not handed to the tool, or its copy of the descriptor would keep the lock.
+        const int folder =
+            ::open(QFile::encodeName(shared).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(folder >= 0 && ::flock(folder, LOCK_EX) == 0);
 
         const auto second = startTool(

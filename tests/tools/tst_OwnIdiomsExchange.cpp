@@ -155,7 +155,7 @@ void tst_OwnIdiomsExchange::importTakesIdiomsAsTheDictionaryStoresThem_data()
     QTest::addColumn<QString>("reading");
 
     const QByteArray type = "type\t1\t0\t新类\t1\t新类\n";
-    const auto idiom = [&](const char *name, const char *pinyin) {
+    const auto idiom = [&](const char *name, const char *pinyin) -> QByteArray {
         return type + "item\t1\t1\t" + name + "\t" + pinyin + "\t1\t\\N\t\\N\n";
     };
     QTest::newRow("no name") << idiom("", "kong ming") << "2: the idiom has no name" << QString()
