@@ -1,5 +1,7 @@
 #include "data/WordListExport.h"
 
+#include "data/CatalogueFileGuard.h"
+
 #include <QSaveFile>
 
 namespace WordListExport {
@@ -20,10 +22,21 @@ QString withUnixBreaks(QString field)
     return field;
 }
 
-QString quotedWhereNeeded(const QString &field, QChar separator)
+// A spreadsheet takes a cell that begins with = + - or @ for a formula, and one that begins with
+// a tab or a carriage return may be read so too once they are stripped: with a leading
+// apostrophe, as spreadsheet programs' own exports write it, the cell stays text.
+QString asSpreadsheetText(const QString &field)
 {
-    const bool needsQuotes = field.contains(separator) || field.contains(QLatin1Char('"')) ||
-                             field.contains(QLatin1Char('\n'));
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+        return QLatin1Char('\'') + field;
+    return field;
+}
+
+QString quotedWhereNeeded(const QString &field, QChar separator, bool alwaysQuote = false)
+{
+    const bool needsQuotes = alwaysQuote || field.contains(separator) ||
+                             field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n'));
     if (!needsQuotes)
         return field;
     QString quoted = field;
@@ -31,12 +44,26 @@ QString quotedWhereNeeded(const QString &field, QChar separator)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString line(const QStringList &fields, QChar separator)
+QString csvLine(const QStringList &fields)
 {
+    const QChar comma = QLatin1Char(',');
     QStringList written;
     for (const QString &field : fields)
-        written.append(quotedWhereNeeded(withUnixBreaks(field), separator));
-    return written.join(separator);
+        written.append(quotedWhereNeeded(withUnixBreaks(asSpreadsheetText(field)), comma));
+    return written.join(comma);
+}
+
+// Anki reads a line that begins with # as a file header or a comment: a first field that
+// begins with it is quoted.
+QString ankiLine(const QStringList &fields)
+{
+    const QChar tab = QLatin1Char('\t');
+    QStringList written;
+    for (const QString &field : fields) {
+        const bool opensLine = written.isEmpty() && field.startsWith(QLatin1Char('#'));
+        written.append(quotedWhereNeeded(withUnixBreaks(field), tab, opensLine));
+    }
+    return written.join(tab);
 }
 
 } // namespace
@@ -55,19 +82,20 @@ QByteArray Text(const QList<WordListEntry> &entries, Format format)
         text += QStringLiteral("#separator:tab\n#html:false\n#columns:") + FieldNames().join(tab) +
                 QLatin1Char('\n');
         for (const WordListEntry &entry : entries)
-            text += line(fieldsOf(entry), tab) + QLatin1Char('\n');
+            text += ankiLine(fieldsOf(entry)) + QLatin1Char('\n');
         return text.toUtf8();
     }
-    const QChar comma = QLatin1Char(',');
     const QLatin1String crlf("\r\n");
-    text += QChar(0xFEFF) + line(FieldNames(), comma) + crlf;
+    text += QChar(0xFEFF) + csvLine(FieldNames()) + crlf;
     for (const WordListEntry &entry : entries)
-        text += line(fieldsOf(entry), comma) + crlf;
+        text += csvLine(fieldsOf(entry)) + crlf;
     return text.toUtf8();
 }
 
 QString WriteFile(const QString &path, const QByteArray &text)
 {
+    if (const QString refusal = CatalogueFileGuard::RefusalFor(path); !refusal.isEmpty())
+        return refusal;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

@@ -31,4 +31,12 @@ private:
     QString m_message;
 };
 
+// The catalogue to be replaced is no longer what an upgrade read from it: something saved into
+// it meanwhile, which the new file would lose.
+class CatalogueChanged : public CatalogueError
+{
+public:
+    using CatalogueError::CatalogueError;
+};
+
 } // namespace qcat

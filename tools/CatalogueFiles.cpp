@@ -2,9 +2,12 @@
 
 #include "tools/CatalogueError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -38,7 +41,7 @@ QByteArray native(const QString &path)
 
 int openOrFail(const QString &path, int flags, const QString &what)
 {
-    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC);
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         throw CatalogueError::inFile(path, QStringLiteral("%1: %2").arg(what, systemError(errno)));
     return fd;
@@ -86,6 +89,75 @@ bool walIndexInUse(const QString &dataPath)
                                                       "Quorvel first"));
 }
 
+QByteArray identityOf(int fd, const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        throw CatalogueError::inFile(path,
+                                     QStringLiteral("cannot read: %1").arg(systemError(errno)));
+    return QByteArray::number(qulonglong(info.st_dev)) + ':' +
+           QByteArray::number(qulonglong(info.st_ino));
+}
+
+// The folder locks this process holds: flock() locks belong to an open file description, so a
+// second descriptor of the same folder would wait for the first for ever.
+struct HeldFolder
+{
+    int fd = -1;
+    int users = 0;
+};
+QMutex heldFoldersMutex;
+QHash<QByteArray, HeldFolder> heldFolders;
+
+void lockFolder(int fd, const QString &folder, const std::function<void()> &whenWaiting)
+{
+    int rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    if (rc != 0 && errno == EWOULDBLOCK) {
+        if (whenWaiting)
+            whenWaiting();
+        do
+            rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+    }
+    if (rc != 0)
+        throw CatalogueError::inFile(folder,
+                                     QStringLiteral("cannot lock: %1").arg(systemError(errno)));
+}
+
+// Reads the whole file through fd from its start, handing each piece to take.
+void readAllOf(int fd, const QString &path, const std::function<void(QByteArrayView)> &take)
+{
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), size_t(buffer.size()), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw CatalogueError::inFile(path,
+                                         QStringLiteral("cannot read: %1").arg(systemError(errno)));
+        if (got == 0)
+            return;
+        take(QByteArrayView(buffer.constData(), got));
+        offset += got;
+    }
+}
+
+void writeAll(int fd, const QString &path, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t put = ::write(fd, bytes.data(), size_t(bytes.size()));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw CatalogueError::inFile(
+                path,
+                QStringLiteral("cannot write: %1").arg(systemError(put < 0 ? errno : ENOSPC)));
+        bytes = bytes.sliced(put);
+    }
+}
+
 } // namespace
 
 void CatalogueFiles::removeWithJournals(const QString &path)
@@ -123,28 +195,72 @@ void CatalogueFiles::setMode(const QString &path, unsigned mode)
             path, QStringLiteral("cannot set its mode: %1").arg(systemError(errno)));
 }
 
-FolderLock::FolderLock(const QString &folder)
-    : m_fd(openOrFail(folder, O_RDONLY | O_DIRECTORY, QStringLiteral("cannot open")))
+bool CatalogueFiles::isSymbolicLink(const QString &path)
 {
-    int rc = 0;
-    do
-        rc = ::flock(m_fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const int error = errno;
-        ::close(m_fd);
-        throw CatalogueError::inFile(folder,
-                                     QStringLiteral("cannot lock: %1").arg(systemError(error)));
+    struct stat info
+    {
+    };
+    return ::lstat(native(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void CatalogueFiles::keepOwnership(const QString &path, const QString &like)
+{
+    struct stat old
+    {
+    };
+    if (::stat(native(like).constData(), &old) != 0)
+        return;
+    const QByteArray target = native(path);
+    if (::chown(target.constData(), old.st_uid, old.st_gid) == 0)
+        return;
+    // Only the superuser gives a file away; the group goes over wherever the user is in it.
+    if (errno == EPERM && ::chown(target.constData(), uid_t(-1), old.st_gid) == 0)
+        return;
+    throw CatalogueError::inFile(
+        like, QStringLiteral("cannot give the new catalogue its group (%1): %2; nothing changed")
+                  .arg(old.st_gid)
+                  .arg(systemError(errno)));
+}
+
+FolderLock::FolderLock(const QString &folder, const std::function<void()> &whenWaiting)
+{
+    const int fd = openOrFail(folder, O_RDONLY | O_DIRECTORY, QStringLiteral("cannot open"));
+    QByteArray identity;
+    try {
+        identity = identityOf(fd, folder);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
+    const QMutexLocker guard(&heldFoldersMutex);
+    if (const auto held = heldFolders.find(identity); held != heldFolders.end()) {
+        ::close(fd);
+        ++held->users;
+        m_identity = identity;
+        return;
+    }
+    try {
+        lockFolder(fd, folder, whenWaiting);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    heldFolders.insert(identity, {fd, 1});
+    m_identity = identity;
 }
 
 FolderLock::~FolderLock()
 {
-    ::close(m_fd);
+    const QMutexLocker guard(&heldFoldersMutex);
+    const auto held = heldFolders.find(m_identity);
+    if (held == heldFolders.end() || --held->users > 0)
+        return;
+    ::close(held->fd);
+    heldFolders.erase(held);
 }
 
 CatalogueLock::CatalogueLock(const QString &dataPath)
-    : m_fd(openOrFail(dataPath, O_RDWR, QStringLiteral("cannot open")))
+    : m_path(dataPath), m_fd(openOrFail(dataPath, O_RDWR, QStringLiteral("cannot open")))
 {
     try {
         if (!lockAlone(m_fd, dataPath) || walIndexInUse(dataPath))
@@ -163,6 +279,33 @@ CatalogueLock::~CatalogueLock()
 void CatalogueLock::checkNotInUse(const QString &dataPath)
 {
     const CatalogueLock held(dataPath);
+}
+
+QByteArray CatalogueLock::digest() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    readAllOf(m_fd, m_path, [&](QByteArrayView piece) { hash.addData(piece); });
+    return hash.result();
+}
+
+QByteArray CatalogueLock::copyTo(const QString &copyPath) const
+{
+    const int out =
+        openOrFail(copyPath, O_WRONLY | O_CREAT | O_TRUNC, QStringLiteral("cannot create"));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    try {
+        readAllOf(m_fd, m_path, [&](QByteArrayView piece) {
+            hash.addData(piece);
+            writeAll(out, copyPath, piece);
+        });
+    } catch (...) {
+        ::close(out);
+        throw;
+    }
+    if (::close(out) != 0)
+        throw CatalogueError::inFile(copyPath,
+                                     QStringLiteral("cannot write: %1").arg(systemError(errno)));
+    return hash.result();
 }
 
 } // namespace qcat

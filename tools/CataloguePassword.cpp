@@ -5,7 +5,13 @@
 #include "core/IniFileError.h"
 #include "tools/CatalogueError.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qcat {
 
@@ -57,12 +63,36 @@ bool CataloguePassword::namesServer(const QString &iniPath)
     }
 }
 
+namespace {
+
+// A settings file that does not exist yet is made readable to its owner alone before the key
+// goes in, so that no moment finds the key open to others. True when it was made here.
+bool createPrivately(const QString &iniPath)
+{
+    const int fd = ::open(QFile::encodeName(iniPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    throw CatalogueError::inFile(
+        iniPath,
+        QStringLiteral("cannot create: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+} // namespace
+
 void CataloguePassword::writeTo(const QString &iniPath, const QByteArray &password)
 {
+    const bool made = createPrivately(iniPath);
     try {
         IniFile(iniPath).writeString(TAppConfig::SystemSection(), TAppConfig::PasswordKey(),
                                      QString::fromUtf8(password));
     } catch (const IniFileError &error) {
+        if (made)
+            QFile::remove(iniPath);
         throw CatalogueError::inFile(iniPath, error.message());
     }
 }

@@ -16,7 +16,8 @@ public:
 
     // The DatabasePassword of a settings file, read and written with the program's own rules
     // (every other line kept). Both throw CatalogueError naming the file; reading also when the
-    // file holds no password.
+    // file holds no password. A settings file that writeTo makes is made with mode 0600 before
+    // the password goes in (and removed again when the write fails).
     [[nodiscard]] static QByteArray readFrom(const QString &iniPath);
     static void writeTo(const QString &iniPath, const QByteArray &password);
 

@@ -3,9 +3,13 @@
 #include "data/DBAWordList.h"
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueError.h"
+#include "tools/CatalogueFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryFile>
 #include <algorithm>
 
 namespace qcat {
@@ -200,15 +204,49 @@ bool CatalogueUpgrade::isOlder(const QString &dataPath, const QByteArray &passwo
     return !db.hasTable(ReadingTable);
 }
 
+namespace {
+
+CatalogueUpgrade::UserPart readUserPartOfCopy(const QString &copyPath, const QByteArray &password)
+{
+    Database db(copyPath, Database::Mode::ReadOnly);
+    openKeyed(db, password);
+    db.exec("BEGIN"); // one snapshot for the three reads
+    CatalogueUpgrade::UserPart part{
+        readUserIdioms(db), readCategories(db), readNextId(db), readWordList(db), {}};
+    db.exec("COMMIT");
+    return part;
+}
+
+} // namespace
+
 CatalogueUpgrade::UserPart CatalogueUpgrade::readUserPart(const QString &dataPath,
                                                           const QByteArray &password)
 {
-    Database db(dataPath, Database::Mode::ReadOnly);
-    openKeyed(db, password);
-    db.exec("BEGIN"); // one snapshot for the three reads
-    UserPart part{readUserIdioms(db), readCategories(db), readNextId(db), readWordList(db)};
-    db.exec("COMMIT");
-    return part;
+    // Named as a killed build's leftovers are, so that the next build clears a copy left behind.
+    QTemporaryFile copy(QFileInfo(dataPath).dir().filePath(QStringLiteral(".vestri.dat.XXXXXX")));
+    if (!copy.open())
+        throw CatalogueError::inFile(
+            copy.fileName(), QStringLiteral("cannot create a file: %1").arg(copy.errorString()));
+    const QString copyPath = copy.fileName();
+    copy.close();
+    try {
+        QByteArray digest;
+        {
+            const CatalogueLock alone(dataPath);
+            digest = alone.copyTo(copyPath);
+        }
+        UserPart part = readUserPartOfCopy(copyPath, password);
+        part.digest = digest;
+        CatalogueFiles::removeWithJournals(copyPath);
+        return part;
+    } catch (const CatalogueError &error) {
+        CatalogueFiles::removeWithJournals(copyPath);
+        QString message = error.message();
+        throw CatalogueError(message.replace(copyPath, dataPath)); // the copy is no name to show
+    } catch (...) {
+        CatalogueFiles::removeWithJournals(copyPath);
+        throw;
+    }
 }
 
 CatalogueUpgrade::Merged CatalogueUpgrade::merged(Catalogue bundled, const UserPart &user)

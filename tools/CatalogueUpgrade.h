@@ -20,13 +20,16 @@ public:
         QList<CatalogueCategory> categories; // every category, to find the user's ones
         int nextId = 1;
         QList<WordListRow> wordList; // each row with the name its idiom has now
+        QByteArray digest;           // of the file as read, for CatalogueWriter::write's readDigest
     };
 
     // True when the catalogue lacks what this builder writes (it was made by an earlier one or
     // by another tool). Throws CatalogueError when the file cannot be read with the password.
     [[nodiscard]] static bool isOlder(const QString &dataPath, const QByteArray &password);
 
-    // Throws CatalogueError when the file cannot be read with the password.
+    // Reads a copy of the file taken while no other process has it open, so that the digest
+    // is of exactly what was read. Throws CatalogueError when the file is in use or cannot be
+    // read with the password.
     [[nodiscard]] static UserPart readUserPart(const QString &dataPath, const QByteArray &password);
 
     struct Merged

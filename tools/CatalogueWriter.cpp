@@ -114,10 +114,27 @@ void checkSettingsReadable(const QString &iniPath)
                                      QStringLiteral("cannot read: %1").arg(existing.errorString()));
 }
 
+// The name under which a replacement keeps the old catalogue until the new password is written.
+const QString KeptName = QStringLiteral(".vestri.dat.replaced");
+
+// A catalogue linked from elsewhere would be replaced by a file of this folder, and the one the
+// link leads to left as it was.
+void refuseLink(const QString &dataPath)
+{
+    if (!CatalogueFiles::isSymbolicLink(dataPath))
+        return;
+    throw CatalogueError::inFile(
+        dataPath, QStringLiteral("is a symbolic link (to %1), which the builder does not replace: "
+                                 "run it on the folder of the file the link leads to, or put "
+                                 "that file in place of the link")
+                      .arg(QFileInfo(dataPath).symLinkTarget()));
+}
+
 void checkTargetIn(const QDir &dir, const QString &dataPath, CatalogueWriter::Existing existing)
 {
     if (!dir.exists())
         throw CatalogueError::inFile(dir.path(), QStringLiteral("no such directory"));
+    refuseLink(dataPath);
     const QString iniPath = dir.filePath(QLatin1String(CatalogueWriter::SettingsFileName));
     if (CataloguePassword::namesServer(iniPath))
         throw CatalogueError::inFile(iniPath,
@@ -134,6 +151,42 @@ void checkTargetIn(const QDir &dir, const QString &dataPath, CatalogueWriter::Ex
         throw CatalogueError::inFile(dataPath, QStringLiteral("is in use or was not closed "
                                                               "cleanly (it has a -wal file)"));
     CatalogueLock::checkNotInUse(dataPath);
+}
+
+bool opensWith(const QString &path, const QByteArray &password)
+{
+    try {
+        Database db(path, Database::Mode::ReadOnly);
+        db.key(password);
+        db.proveKey(QString());
+        return true;
+    } catch (const CatalogueError &) {
+        return false;
+    }
+}
+
+void restoreKept(const QDir &dir, const QString &dataPath, const QString &iniPath)
+{
+    const QString kept = dir.filePath(KeptName);
+    if (!QFileInfo::exists(kept))
+        return;
+    const QByteArray password = CataloguePassword::storedIn(iniPath);
+    if (!password.isEmpty() && QFileInfo::exists(dataPath) && opensWith(dataPath, password)) {
+        CatalogueFiles::removeWithJournals(kept);
+        return;
+    }
+    if (password.isEmpty() || !opensWith(kept, password))
+        throw CatalogueError::inFile(
+            kept, QStringLiteral("was kept by a replacement that did not finish, and the password "
+                                 "in %1 opens neither it nor %2: nothing changed; keep the "
+                                 "catalogue you need as %2 and remove the other")
+                      .arg(iniPath, dataPath));
+    if (QFileInfo::exists(dataPath))
+        CatalogueLock::checkNotInUse(dataPath);
+    if (std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(dataPath).constData()) !=
+        0)
+        throw CatalogueError::inFile(kept, QStringLiteral("cannot put the kept catalogue back"));
+    CatalogueFiles::removeWithJournals(kept);
 }
 
 void replaceFile(const QString &from, const QString &to)
@@ -169,7 +222,7 @@ void placeOverWithNewPassword(const QString &from, const QString &dataPath, cons
     if (settings.exists() && !settings.isWritable())
         throw CatalogueError::inFile(iniPath, QStringLiteral("cannot write the new password "
                                                              "into it: permission denied"));
-    const QString kept = QFileInfo(dataPath).dir().filePath(QStringLiteral(".vestri.dat.replaced"));
+    const QString kept = QFileInfo(dataPath).dir().filePath(KeptName);
     QFile::remove(kept);
     if (::link(QFile::encodeName(dataPath).constData(), QFile::encodeName(kept).constData()) != 0)
         throw CatalogueError::inFile(dataPath, QStringLiteral("cannot keep the old catalogue "
@@ -184,17 +237,38 @@ void placeOverWithNewPassword(const QString &from, const QString &dataPath, cons
     QFile::remove(kept);
 }
 
+// The old catalogue must still be the one the new file was made from, and closed cleanly: a log
+// with content holds saves that are not in the file yet.
+void checkUnchanged(const CatalogueLock &lock, const QString &dataPath,
+                    const QByteArray &readDigest)
+{
+    if (QFileInfo(dataPath + QLatin1String("-wal")).size() > 0)
+        throw CatalogueError::inFile(dataPath, QStringLiteral("is in use or was not closed "
+                                                              "cleanly (it has a -wal file)"));
+    if (!readDigest.isEmpty() && lock.digest() != readDigest)
+        throw CatalogueChanged(
+            CatalogueError::inFile(dataPath, QStringLiteral("changed after it was read (an idiom "
+                                                            "was saved into it)"))
+                .message());
+}
+
 // The old catalogue is locked against every other process from the last check to the rename,
 // so that no program opens it in between and saves into a file about to be replaced.
 void moveIntoPlace(const QString &from, const QString &dataPath, const QString &iniPath,
-                   const QByteArray &password)
+                   const QByteArray &password, const QByteArray &readDigest)
 {
     if (!QFileInfo::exists(dataPath)) {
+        if (!readDigest.isEmpty())
+            throw CatalogueChanged(
+                CatalogueError::inFile(dataPath, QStringLiteral("is gone since it was read"))
+                    .message());
         placeNew(from, dataPath, iniPath, password);
         return;
     }
+    CatalogueFiles::keepOwnership(from, dataPath);
     CatalogueFiles::setMode(from, CatalogueFiles::modeOf(dataPath));
     const CatalogueLock lock(dataPath);
+    checkUnchanged(lock, dataPath, readDigest);
     if (CataloguePassword::storedIn(iniPath) == password)
         replaceFile(from, dataPath);
     else
@@ -204,13 +278,17 @@ void moveIntoPlace(const QString &from, const QString &dataPath, const QString &
 } // namespace
 
 void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory,
-                            const QByteArray &password, Existing existing)
+                            const QByteArray &password, Existing existing,
+                            const QByteArray &readDigest)
 {
     const QDir dir(directory);
     const QString dataPath = dir.filePath(QLatin1String(DataFileName));
     const QString iniPath = dir.filePath(QLatin1String(SettingsFileName));
     checkTargetIn(dir, dataPath, existing);
     const FolderLock folderLock(directory);
+    restoreKept(dir, dataPath, iniPath);
+    // Again under the lock: another build may have put a catalogue here while this one waited.
+    checkTargetIn(dir, dataPath, existing);
     CatalogueFiles::removeLeftovers(directory, QLatin1String(TemporaryPattern));
 
     QTemporaryFile temporary(dir.filePath(QStringLiteral(".vestri.dat.XXXXXX")));
@@ -223,7 +301,7 @@ void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory
     try {
         fillDatabase(temporaryPath, catalogue, password);
         checkSettingsReadable(iniPath);
-        moveIntoPlace(temporaryPath, dataPath, iniPath, password);
+        moveIntoPlace(temporaryPath, dataPath, iniPath, password, readDigest);
         // The file holds the key in the clear: only its owner may read it.
         if (newSettingsFile)
             QFile::setPermissions(iniPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -231,6 +309,13 @@ void CatalogueWriter::write(const Catalogue &catalogue, const QString &directory
         CatalogueFiles::removeWithJournals(temporaryPath);
         throw;
     }
+}
+
+void CatalogueWriter::restoreInterruptedReplacement(const QString &directory)
+{
+    const QDir dir(directory);
+    restoreKept(dir, dir.filePath(QLatin1String(DataFileName)),
+                dir.filePath(QLatin1String(SettingsFileName)));
 }
 
 void CatalogueWriter::checkTarget(const QString &directory, Existing existing)

@@ -2,6 +2,7 @@
 
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
+#include "core/PinyinText.h"
 #include "data/BizService.h"
 #include "data/BizVestri.h"
 #include "data/CatalogueColumns.h"
@@ -173,14 +174,17 @@ public:
             m_imported.insert(category.typeId, category);
     }
 
-    int typeIdFor(int importedTypeId, TDBAccess &access)
+    int typeIdFor(int importedTypeId, TDBAccess &access, qsizetype depth = 0)
     {
         const QString key = pathKey(importedTypeId, m_imported);
         if (const auto known = m_idOfPath.constFind(key); known != m_idOfPath.cend())
             return *known;
+        // The reader refuses a loop of categories; a catalogue made in code may still hold one.
+        if (depth > m_imported.size())
+            throw qdb::Error(QStringLiteral("the categories are under each other in a loop"));
         const CatalogueCategory &category = m_imported[importedTypeId];
         const int parent = m_imported.contains(category.superId) && category.superId != 0
-                               ? typeIdFor(category.superId, access)
+                               ? typeIdFor(category.superId, access, depth + 1)
                                : 0;
         const int typeId = m_nextTypeId++;
         const QString insert =
@@ -266,6 +270,26 @@ void insertIdioms(const QList<CatalogueIdiom> &idioms, CategoryFiling &filing, i
     }
 }
 
+// An idiom of the file as the user dictionary would store it: a name, and pinyin read the way the
+// dictionary reads typed pinyin, stored as the search key with its tones as the reading (a
+// reading record of the file comes after and wins). What the dictionary refuses, the import does.
+std::optional<QString> asTheDictionaryStoresIt(CatalogueIdiom &idiom)
+{
+    if (idiom.itemName.isEmpty())
+        return QStringLiteral("the idiom has no name (ItemName is empty)");
+    if (idiom.itemPY.isEmpty())
+        return QStringLiteral("%1 has no pinyin (ItemPY is empty)").arg(idiom.itemName);
+    const std::optional<PinyinText::Typed> typed = PinyinText::readTyped(idiom.itemPY);
+    if (!typed)
+        return QStringLiteral("the pinyin of %1, \"%2\", is not a run of syllables (write them "
+                              "apart, as \"yi xin yi yi\")")
+            .arg(idiom.itemName, idiom.itemPY);
+    idiom.itemPY = typed->key;
+    if (!typed->reading.isEmpty())
+        idiom.reading = typed->reading;
+    return std::nullopt;
+}
+
 } // namespace
 
 QByteArray OwnIdiomsExchange::tsvText(const Catalogue &catalogue)
@@ -310,7 +334,7 @@ OwnIdiomsExchange::Exported OwnIdiomsExchange::exportTo(const QString &path)
 
 OwnIdiomsExchange::Imported OwnIdiomsExchange::importFrom(const QString &path)
 {
-    return importCatalogue(TsvCatalogueReader::readFile(path), path);
+    return importCatalogue(TsvCatalogueReader::readFile(path, asTheDictionaryStoresIt), path);
 }
 
 OwnIdiomsExchange::Imported OwnIdiomsExchange::importCatalogue(const Catalogue &catalogue,

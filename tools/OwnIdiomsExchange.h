@@ -32,7 +32,9 @@ public:
     static Exported exportTo(const QString &path);
     // Adds the file's idioms as the user's own, all or none, in one transaction: names already
     // present are skipped, categories are found by their path of names or made, the IDs are
-    // drawn from the counter.
+    // drawn from the counter. Each idiom is taken as the user dictionary would store it (its
+    // pinyin read as the dictionary reads typed pinyin); a line the dictionary would refuse (no
+    // name, no pinyin, pinyin it cannot read) refuses the file, naming the line.
     static Imported importFrom(const QString &path);
 
     // The TSV text of a catalogue, as the builder reads it with --tsv.

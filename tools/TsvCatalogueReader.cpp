@@ -111,7 +111,10 @@ private:
 class CatalogueAssembler
 {
 public:
-    explicit CatalogueAssembler(const QString &file) : m_file(file) {}
+    CatalogueAssembler(const QString &file, const TsvCatalogueReader::IdiomRule &rule)
+        : m_file(file), m_rule(rule)
+    {
+    }
 
     void addLine(const QString &line, int lineNumber)
     {
@@ -135,6 +138,7 @@ public:
     Catalogue finish()
     {
         checkCategoryParents();
+        checkCategoryLoops();
         checkIdiomCategories();
         checkNextId();
         attachReadings();
@@ -189,6 +193,10 @@ private:
         idiom.userDefine = parser.boolean(fields[5], "UserDefine");
         idiom.description = parser.field(fields[6], "Description");
         idiom.example = parser.field(fields[7], "Example");
+        if (m_rule) {
+            if (const std::optional<QString> refused = m_rule(idiom))
+                parser.fail(*refused);
+        }
         claimId(m_itemLines, idiom.itemId, "ItemID", parser, lineNumber);
         m_catalogue.idioms.append(idiom);
         m_idiomLines.append(lineNumber);
@@ -225,6 +233,54 @@ private:
                     m_file, line.value(),
                     QStringLiteral("the reading's ItemID %1 names no idiom").arg(line.key()));
         }
+    }
+
+    // Each category has one parent, so a walk up from any category either reaches the top or
+    // runs into a loop; of the loops found, the one whose last line comes first is named, at
+    // that line.
+    void checkCategoryLoops() const
+    {
+        QHash<int, int> superOf;
+        QHash<int, int> indexOf;
+        for (qsizetype i = 0; i < m_catalogue.categories.size(); ++i) {
+            superOf.insert(m_catalogue.categories[i].typeId, m_catalogue.categories[i].superId);
+            indexOf.insert(m_catalogue.categories[i].typeId, int(i));
+        }
+        QHash<int, int> walkOf; // category -> the walk that reached it first
+        int closingLine = 0;
+        QList<int> loop;
+        for (qsizetype start = 0; start < m_catalogue.categories.size(); ++start) {
+            const int walk = int(start) + 1;
+            int id = m_catalogue.categories[start].typeId;
+            while (superOf.contains(id) && !walkOf.contains(id)) {
+                walkOf.insert(id, walk);
+                id = superOf.value(id);
+            }
+            if (!superOf.contains(id) || walkOf.value(id) != walk)
+                continue; // reached the top, or a category an earlier walk settled
+            // The loop told from the category whose line closes it.
+            int closer = id;
+            for (int next = superOf.value(id); next != id; next = superOf.value(next)) {
+                if (m_categoryLines[indexOf.value(next)] > m_categoryLines[indexOf.value(closer)])
+                    closer = next;
+            }
+            const int lastLine = m_categoryLines[indexOf.value(closer)];
+            if (closingLine != 0 && lastLine >= closingLine)
+                continue;
+            closingLine = lastLine;
+            loop = {closer};
+            for (int next = superOf.value(closer); next != closer; next = superOf.value(next))
+                loop.append(next);
+        }
+        if (closingLine == 0)
+            return;
+        QStringList chain;
+        for (const int id : loop)
+            chain.append(QString::number(id));
+        chain.append(QString::number(loop.first()));
+        throw CatalogueError::atLine(m_file, closingLine,
+                                     QStringLiteral("categories under each other in a loop (%1)")
+                                         .arg(chain.join(QStringLiteral(" under "))));
     }
 
     void checkCategoryParents() const
@@ -271,6 +327,7 @@ private:
     }
 
     const QString &m_file;
+    const TsvCatalogueReader::IdiomRule &m_rule;
     Catalogue m_catalogue;
     QHash<int, int> m_typeLines; // TypeID -> line
     QHash<int, int> m_itemLines; // ItemID -> line
@@ -292,7 +349,7 @@ bool isBlank(const QString &line)
 
 } // namespace
 
-Catalogue TsvCatalogueReader::readFile(const QString &path)
+Catalogue TsvCatalogueReader::readFile(const QString &path, const IdiomRule &rule)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -302,15 +359,16 @@ Catalogue TsvCatalogueReader::readFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw CatalogueError::inFile(path,
                                      QStringLiteral("cannot read: %1").arg(file.errorString()));
-    return readText(text, path);
+    return readText(text, path, rule);
 }
 
-Catalogue TsvCatalogueReader::readText(const QByteArray &text, const QString &sourceName)
+Catalogue TsvCatalogueReader::readText(const QByteArray &text, const QString &sourceName,
+                                       const IdiomRule &rule)
 {
     QByteArrayView rest(text);
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
-    CatalogueAssembler assembler(sourceName);
+    CatalogueAssembler assembler(sourceName, rule);
     int lineNumber = 0;
     while (!rest.isEmpty()) {
         ++lineNumber;

@@ -7,6 +7,7 @@
 #include "data/DBAWordList.h"
 #include "data/WordListExport.h"
 #include "tools/CatalogueError.h"
+#include "tools/CatalogueFiles.h"
 #include "tools/CataloguePassword.h"
 #include "tools/CatalogueSession.h"
 #include "tools/CatalogueUpgrade.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr int UsageError = 2;
 constexpr int BuildError = 1;
 constexpr int OlderCatalogue = 3;
+// Reads of the user's part an upgrade makes before it gives up on a catalogue that keeps
+// changing under it.
+constexpr int UpgradeAttempts = 3;
 
 enum class Mode { Build, Replace, Upgrade, Check, Server, ExportWords, ExportOwn, ImportOwn };
 
@@ -410,22 +414,48 @@ QString leftOutSummary(const CatalogueUpgrade::Merged &merged)
     return text;
 }
 
+// Says why a run pauses: another one works in the folder (a build, an upgrade, an import).
+std::function<void()> waitingNotice(const QString &folder)
+{
+    return [folder] {
+        printLine(
+            QStringLiteral("%1: waiting for another run in this folder to finish").arg(folder));
+    };
+}
+
+// The folder stays locked from the first read to the rename, so that an import into it waits;
+// a save of the program meanwhile makes the old file differ from what was read, and the user's
+// part is read again.
 QString upgrade(const Options &options, const Files &files)
 {
-    if (!QFileInfo::exists(files.data))
+    const FolderLock folder(options.out, waitingNotice(options.out));
+    CatalogueWriter::restoreInterruptedReplacement(options.out);
+    if (!QFileInfo::exists(files.data) && !CatalogueFiles::isSymbolicLink(files.data))
         throw CatalogueError::inFile(files.data, QStringLiteral("no catalogue to upgrade"));
     CatalogueWriter::checkTarget(options.out, CatalogueWriter::Existing::Replace);
     const QByteArray password = CataloguePassword::readFrom(files.settings);
-    const CatalogueUpgrade::UserPart user = CatalogueUpgrade::readUserPart(files.data, password);
+    CatalogueUpgrade::UserPart user = CatalogueUpgrade::readUserPart(files.data, password);
     QString counts;
     const Catalogue bundled = readSource(options, counts);
-    const CatalogueUpgrade::Merged merged = CatalogueUpgrade::merged(bundled, user);
-    CatalogueWriter::write(merged.catalogue, options.out, password,
-                           CatalogueWriter::Existing::Replace);
-    return QStringLiteral("upgraded %1: %2, and %3 idioms of the user's own kept%4")
-        .arg(files.data, counts)
-        .arg(user.idioms.size())
-        .arg(leftOutSummary(merged));
+    for (int attempt = 1;; ++attempt) {
+        const CatalogueUpgrade::Merged merged = CatalogueUpgrade::merged(bundled, user);
+        try {
+            CatalogueWriter::write(merged.catalogue, options.out, password,
+                                   CatalogueWriter::Existing::Replace, user.digest);
+            return QStringLiteral("upgraded %1: %2, and %3 idioms of the user's own kept%4")
+                .arg(files.data, counts)
+                .arg(user.idioms.size())
+                .arg(leftOutSummary(merged));
+        } catch (const CatalogueChanged &changed) {
+            if (attempt == UpgradeAttempts)
+                throw CatalogueError(changed.message() +
+                                     QStringLiteral(", %1 times while the upgrade ran: nothing "
+                                                    "changed; run it again with Quorvel closed")
+                                         .arg(attempt));
+            printLine(changed.message() + QStringLiteral("; reading it again"));
+            user = CatalogueUpgrade::readUserPart(files.data, password);
+        }
+    }
 }
 
 // Builds, replaces or upgrades; returns the line to report.
@@ -441,6 +471,7 @@ QString build(const Options &options)
     CatalogueWriter::checkTarget(options.out, existing);
     QString counts;
     const Catalogue catalogue = readSource(options, counts);
+    const FolderLock folder(options.out, waitingNotice(options.out));
     CatalogueWriter::write(catalogue, options.out, CataloguePassword::generate(), existing);
     return QStringLiteral("wrote %1: %2; its password is in %3")
         .arg(files.data, counts, files.settings);
@@ -485,6 +516,11 @@ QString exportWords(const Options &options)
 
 QString exchange(const Options &options)
 {
+    if (!QFileInfo(options.out).isDir())
+        throw CatalogueError::inFile(options.out, QStringLiteral("no such folder"));
+    // Taken before the catalogue opens, as a build takes it: an upgrade running in the folder
+    // finishes first, and one that starts later waits for this run.
+    const FolderLock folder(options.out, waitingNotice(options.out));
     const CatalogueSession session(options.out);
     if (options.mode == Mode::ExportWords)
         return exportWords(options);

@@ -1,12 +1,14 @@
 #include "KeyedDatabase.h"
 #include "tests/support/TestCatalogue.h"
 #include "tools/CatalogueError.h"
+#include "tools/CataloguePassword.h"
 #include "tools/CatalogueWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using qcat::CatalogueWriter;
 
@@ -192,6 +194,24 @@ private Q_SLOTS:
                 QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser);
             QCOMPARE(permissions, ownerOnly);
         }
+    }
+
+    // The password goes into a settings file that is private from the moment it exists: the
+    // writer itself makes it so, whatever the umask, and a build killed right after it has
+    // written the password leaves no key open to others.
+    void aNewSettingsFileIsPrivateBeforeThePasswordGoesIn()
+    {
+        QTemporaryDir dir;
+        const QString iniPath = TestCatalogue::settingsFilePath(dir.path());
+        const mode_t umaskBefore = ::umask(022);
+        qcat::CataloguePassword::writeTo(iniPath, "Secret1234567");
+        ::umask(umaskBefore);
+        struct stat info
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(iniPath).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QCOMPARE(qcat::CataloguePassword::readFrom(iniPath), QByteArray("Secret1234567"));
     }
 };
 

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void exportedFileReadsBackAsTheBuilderReadsIt();
     void importSkipsNamesPresentAndFilesByPath();
     void anImportThatFailsHalfWayLeavesNothing();
+    void importTakesIdiomsAsTheDictionaryStoresThem_data();
+    void importTakesIdiomsAsTheDictionaryStoresThem();
 
 private:
     QString value(const QString &sql) const { return m_catalogue->value(sql); }
@@ -143,6 +145,70 @@ void tst_OwnIdiomsExchange::anImportThatFailsHalfWayLeavesNothing()
     QCOMPARE(value(QStringLiteral("select count(*) from Item")), QStringLiteral("1"));
     QCOMPARE(value(QStringLiteral("select count(*) from ItemType")), QStringLiteral("2"));
     QCOMPARE(value(QStringLiteral("select ID from NextID")), QStringLiteral("40"));
+}
+
+void tst_OwnIdiomsExchange::importTakesIdiomsAsTheDictionaryStoresThem_data()
+{
+    QTest::addColumn<QByteArray>("tsv");
+    QTest::addColumn<QString>("refusal"); // after "own.tsv:"; empty when the file is taken
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("reading");
+
+    const QByteArray type = "type\t1\t0\t新类\t1\t新类\n";
+    const auto idiom = [&](const char *name, const char *pinyin) -> QByteArray {
+        return type + "item\t1\t1\t" + name + "\t" + pinyin + "\t1\t\\N\t\\N\n";
+    };
+    QTest::newRow("no name") << idiom("", "kong ming") << "2: the idiom has no name" << QString()
+                             << QString();
+    QTest::newRow("no pinyin") << idiom("空键成语", "") << "2: 空键成语 has no pinyin" << QString()
+                               << QString();
+    QTest::newRow("no pinyin at all")
+        << idiom("乱码成语", "qqq xyz") << "2: the pinyin of 乱码成语, \"qqq xyz\", is not a run"
+        << QString() << QString();
+    QTest::newRow("categories in a loop")
+        << QByteArray("type\t1\t2\tA\t1\tA\ntype\t2\t1\tB\t1\tB\n"
+                      "item\t1\t1\t循环成语\txun huan\t1\t\\N\t\\N\n")
+        << "2: categories under each other in a loop" << QString() << QString();
+    QTest::newRow("tone marks") << idiom("声调成语", "shēng diào chéng yǔ") << QString()
+                                << "sheng diao cheng yu"
+                                << "shēng diào chéng yǔ";
+    QTest::newRow("run together") << idiom("连写成语", "LianXieChengYu") << QString()
+                                  << "lian xie cheng yu" << QString();
+    QTest::newRow("a reading record wins") << idiom("数字成语", "shu4zi4") + "reading\t1\tShù zì\n"
+                                           << QString() << "shu zi"
+                                           << "Shù zì";
+}
+
+// What the user dictionary would refuse refuses the file, naming the line, and nothing is
+// added; what it would store another way is stored that way, so that the pinyin search finds it.
+void tst_OwnIdiomsExchange::importTakesIdiomsAsTheDictionaryStoresThem()
+{
+    QFETCH(QByteArray, tsv);
+    QFETCH(QString, refusal);
+    QFETCH(QString, key);
+    QFETCH(QString, reading);
+    QVERIFY(open(Target));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("own.tsv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(tsv);
+    file.close();
+
+    if (!refusal.isEmpty()) {
+        try {
+            (void)OwnIdiomsExchange::importFrom(path);
+            QFAIL("the file was taken");
+        } catch (const qcat::CatalogueError &error) {
+            QVERIFY2(error.message().startsWith(path + QLatin1Char(':') + refusal),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(value(QStringLiteral("select count(*) from Item")), QStringLiteral("1"));
+        return;
+    }
+    QCOMPARE(OwnIdiomsExchange::importFrom(path).added.size(), 1);
+    QCOMPARE(value(QStringLiteral("select ItemPY from Item where ItemID = 40")), key);
+    QCOMPARE(value(QStringLiteral("select Reading from ItemReading where ItemID = 40")), reading);
 }
 
 QTEST_GUILESS_MAIN(tst_OwnIdiomsExchange)

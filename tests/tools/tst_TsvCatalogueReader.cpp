@@ -113,6 +113,19 @@ private Q_SLOTS:
                                         << "bad.tsv:2: SuperID 5 names no category";
         QTest::newRow("own parent")
             << QByteArray("type\t3\t3\tT\t1\t\\N\n") << "bad.tsv:1: category 3 is its own parent";
+        // A loop is named at the line that closes it, whichever way round the file lists it.
+        QTest::newRow("two under each other")
+            << QByteArray("type\t1\t2\tA\t1\t\\N\ntype\t2\t1\tB\t1\t\\N\n")
+            << "bad.tsv:2: categories under each other in a loop (2 under 1 under 2)";
+        QTest::newRow("three in a loop below a tree")
+            << type1 + "type\t5\t1\tT\t1\t\\N\ntype\t2\t4\tB\t1\t\\N\n"
+                       "type\t3\t2\tC\t1\t\\N\n# c\ntype\t4\t3\tD\t1\t\\N\n"
+                       "type\t6\t5\tE\t1\t\\N\n"
+            << "bad.tsv:6: categories under each other in a loop (4 under 3 under 2 under 4)";
+        QTest::newRow("the loop closed first of two")
+            << QByteArray("type\t7\t8\tA\t1\t\\N\ntype\t1\t2\tB\t1\t\\N\n"
+                          "type\t2\t1\tC\t1\t\\N\ntype\t8\t7\tD\t1\t\\N\n")
+            << "bad.tsv:3: categories under each other in a loop";
         QTest::newRow("second nextid") << QByteArray("nextid\t5\nnextid\t6\n")
                                        << "bad.tsv:2: a second nextid record (first at line 1)";
         QTest::newRow("nextid not above the IDs")
