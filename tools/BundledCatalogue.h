@@ -87,6 +87,8 @@ public:
         QStringList garbledPieces; // "idiom: piece" for each piece taken out
         // Idioms that no source could read, with the characters that stopped them.
         QStringList leftOut;
+        // Mis-simplified twins dropped, each as "dropped → kept" (MisSimplifiedTwins).
+        QStringList mergedTwins;
     };
 
     [[nodiscard]] static Result build(const Sources &sources);

@@ -273,6 +273,10 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
     if (!bundled.garbledPieces.isEmpty())
         text += QStringLiteral("; garbled pieces taken out: %1")
                     .arg(bundled.garbledPieces.join(QLatin1String(", ")));
+    if (!bundled.mergedTwins.isEmpty())
+        text += QStringLiteral("; mis-simplified twins merged into the right form: %1 (%2)")
+                    .arg(bundled.mergedTwins.size())
+                    .arg(bundled.mergedTwins.join(QLatin1String(", ")));
     if (!bundled.leftOut.isEmpty())
         text += QStringLiteral("; left out, no source reads them: %1 (%2)")
                     .arg(bundled.leftOut.size())
