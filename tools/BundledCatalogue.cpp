@@ -3,6 +3,7 @@
 #include "core/PinyinText.h"
 #include "tools/CatalogueExplanations.h"
 #include "tools/ExplanationRepair.h"
+#include "tools/MisSimplifiedTwins.h"
 #include "tools/PinyinPhrases.h"
 #include "tools/PinyinProReadings.h"
 #include "tools/ReadingCorrections.h"
@@ -337,8 +338,25 @@ bool readIdiom(MergedIdiom &idiom, const BundledCatalogue::Sources &sources,
         idiom.reading = *byCharacter;
         ++result.pinyinByCharacter;
     }
+    // CC-CEDICT capitalises proper names (瀋 Shěn); dictionaries print idioms in lower case.
+    idiom.reading = idiom.reading.toLower();
     idiom.key = PinyinText::toSearchKey(idiom.reading);
     return !idiom.key.isEmpty();
+}
+
+// Drops the mis-simplified twins, each reported; their English lines stay with the form kept.
+void mergeTwins(QList<MergedIdiom> &idioms, BundledCatalogue::Result &result)
+{
+    QList<MisSimplifiedTwins::Idiom> forms;
+    for (const MergedIdiom &idiom : std::as_const(idioms))
+        forms.append({idiom.name, idiom.reading});
+    for (const MisSimplifiedTwins::Merge &merge : MisSimplifiedTwins::find(forms)) {
+        addDefinitions(idioms[merge.kept], idioms.at(merge.dropped).definitions);
+        result.mergedTwins.append(forms.at(merge.dropped).name + QStringLiteral(" → ") +
+                                  forms.at(merge.kept).name);
+        idioms[merge.dropped].name.clear();
+    }
+    idioms.removeIf([](const MergedIdiom &idiom) { return idiom.name.isEmpty(); });
 }
 
 // The order SQLite gives ORDER BY ItemPY with ties by ItemName: both compared as UTF-8 bytes.
@@ -427,6 +445,7 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
         if (readIdiom(idiom, sources, {{evidence, &longerWords, &usual}, endingsInEr}, result))
             readable.append(std::move(idiom));
     }
+    mergeTwins(readable, result);
     sortByPinyin(readable);
     const QHash<QString, int> typeIdOfSyllable =
         addCategories(readable, result.catalogue.categories);

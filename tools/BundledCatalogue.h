@@ -75,6 +75,8 @@ public:
         CatalogueExplanations::Report explanations;
         // Idioms that no source could read, with the characters that stopped them.
         QStringList leftOut;
+        // Mis-simplified twins dropped, each as "dropped → kept" (MisSimplifiedTwins).
+        QStringList mergedTwins;
     };
 
     [[nodiscard]] static Result build(const Sources &sources);

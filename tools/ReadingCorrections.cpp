@@ -35,6 +35,8 @@ ReadingCorrections ReadingCorrections::parse(const QString &name, const QString 
                            .arg(idiom)
                            .arg(idiom.toUcs4().size())
                            .arg(syllables.size()));
+        if (fields.at(1) != fields.at(1).toLower())
+            throw fail(QStringLiteral("%1 has a capital in its reading").arg(idiom));
         if (table.m_readings.contains(idiom))
             throw fail(QStringLiteral("a second row for %1").arg(idiom));
         table.m_readings.insert(idiom, syllables);

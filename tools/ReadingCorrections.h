@@ -20,7 +20,8 @@ public:
     [[nodiscard]] static const ReadingCorrections &builtIn();
 
     // Throws CatalogueError naming the line of a row without three fields, without a reason, or
-    // whose syllables do not match its characters one to one, or a second row for an idiom.
+    // whose syllables do not match its characters one to one or carry a capital, or a second row
+    // for an idiom.
     [[nodiscard]] static ReadingCorrections parse(const QString &name, const QString &text);
 
     [[nodiscard]] std::optional<QStringList> readingOf(const QString &idiom) const;

@@ -324,6 +324,10 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
                        .arg(bundled.sameAsCedictByRules)
                        .arg(bundled.sameAsReviewedByRules);
     text += explanationSummary(bundled.explanations);
+    if (!bundled.mergedTwins.isEmpty())
+        text += QStringLiteral("; mis-simplified twins merged into the right form: %1 (%2)")
+                    .arg(bundled.mergedTwins.size())
+                    .arg(bundled.mergedTwins.join(QLatin1String(", ")));
     if (!bundled.leftOut.isEmpty())
         text += QStringLiteral("; left out, no source reads them: %1 (%2)")
                     .arg(bundled.leftOut.size())
