@@ -8,6 +8,7 @@
 #include "tools/lookup/LookupOutput.h"
 #include "tools/lookup/LookupStrokes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
 
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
     }
     const QList<QByteArray> arguments = SearchArguments::BytesOf(argc, argv);
     if (LookupStrokes::Asked(arguments)) {
+        // The stroke data is looked up beside the installed program as well.
         QCoreApplication app(argc, argv);
         return printStrokes(arguments);
     }
