@@ -450,7 +450,7 @@ private Q_SLOTS:
         QTest::newRow("pinyin that cannot be read")
             << QStringLiteral("新成语") << "xcy" << hills << UnreadablePinyin << "pinyin";
         QTest::newRow("pinyin with a character that is no pinyin")
-            << QStringLiteral("新成语") << "xin-cheng-yu" << hills << UnreadablePinyin << "pinyin";
+            << QStringLiteral("新成语") << "xin+cheng+yu" << hills << UnreadablePinyin << "pinyin";
         QTest::newRow("no category")
             << QStringLiteral("新成语") << "xin cheng yu" << QStringList{} << NoCategory << "";
         QTest::newRow("a category without a full name")
