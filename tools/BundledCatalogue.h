@@ -75,6 +75,8 @@ public:
         CatalogueExplanations::Report explanations;
         // Idioms that no source could read, with the characters that stopped them.
         QStringList leftOut;
+        // Corrupt idiom texts mended or dropped, one line each (IdiomTextCorrections).
+        QStringList correctedIdioms;
         // Mis-simplified twins dropped, each as "dropped → kept" (MisSimplifiedTwins).
         QStringList mergedTwins;
     };

@@ -324,6 +324,10 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
                        .arg(bundled.sameAsCedictByRules)
                        .arg(bundled.sameAsReviewedByRules);
     text += explanationSummary(bundled.explanations);
+    if (!bundled.correctedIdioms.isEmpty())
+        text += QStringLiteral("; corrupt idiom texts mended or dropped: %1 (%2)")
+                    .arg(bundled.correctedIdioms.size())
+                    .arg(bundled.correctedIdioms.join(QLatin1String(", ")));
     if (!bundled.mergedTwins.isEmpty())
         text += QStringLiteral("; mis-simplified twins merged into the right form: %1 (%2)")
                     .arg(bundled.mergedTwins.size())
