@@ -347,7 +347,7 @@ bool readIdiom(MergedIdiom &idiom, const BundledCatalogue::Sources &sources,
 }
 
 // Mends or drops the corrupt idiom texts of the reviewed table, each reported; a dropped form's
-// English lines go to its right form. sourceNames maps a renamed idiom to the name its
+// English lines go to its right form. sourceNames maps an idiom to the corrupt name its
 // explanation has in the source, where the source has none under the right name.
 void correctIdiomTexts(QList<MergedIdiom> &idioms, CncharExplanations &explanations,
                        QHash<QString, QString> &sourceNames, BundledCatalogue::Result &result)
@@ -371,8 +371,14 @@ void correctIdiomTexts(QList<MergedIdiom> &idioms, CncharExplanations &explanati
             idiom.key = PinyinText::toSearchKey(idiom.reading);
             continue;
         }
-        if (decision.mergedInto >= 0)
-            addDefinitions(idioms[decision.mergedInto], idiom.definitions);
+        if (decision.mergedInto >= 0) {
+            // The source may hold the explanation under the corrupt form only (人急至 for
+            // 人迹罕至): the right form then shows it.
+            MergedIdiom &right = idioms[decision.mergedInto];
+            addDefinitions(right, idiom.definitions);
+            if (!explanations.explanationOf(right.name) && explanations.explanationOf(idiom.name))
+                sourceNames.insert(right.name, idiom.name);
+        }
         idiom.name.clear();
     }
     idioms.removeIf([](const MergedIdiom &idiom) { return idiom.name.isEmpty(); });
@@ -490,8 +496,10 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
         sources.explanations, namesOf(readable),
         [&sources](const QString &word) { return sources.readings.readingOf(word).has_value(); });
     for (const MergedIdiom &idiom : std::as_const(readable)) {
-        const std::optional<QString> chinese =
+        std::optional<QString> chinese =
             explanations.forIdiom(sourceNames.value(idiom.name, idiom.name), idiom.definitions);
+        if (chinese)
+            chinese = IdiomTextCorrections::withRightForms(*chinese, result.quotedFormsCorrected);
         result.withChineseExplanation += chinese ? 1 : 0;
         result.withEnglish += idiom.definitions.isEmpty() ? 0 : 1;
         CatalogueIdiom row;

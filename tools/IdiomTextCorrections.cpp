@@ -193,6 +193,23 @@ IdiomTextCorrections::decide(const QList<Idiom> &idioms, const QList<Correction>
     return decisions;
 }
 
+QString IdiomTextCorrections::withRightForms(const QString &text, int &changes)
+{
+    QString mended = text;
+    for (const Correction &correction : table()) {
+        if (correction.right.isEmpty())
+            continue;
+        for (qsizetype at = mended.indexOf(correction.wrong); at >= 0;
+             at = mended.indexOf(correction.wrong, at + 1)) {
+            if (at == 0 || !QStringView(u"“‘〖《「").contains(mended.at(at - 1)))
+                continue;
+            mended.replace(at, correction.wrong.size(), correction.right);
+            ++changes;
+        }
+    }
+    return mended;
+}
+
 QString IdiomTextCorrections::describe(const Decision &decision)
 {
     if (!decision.correction || decision.action == Action::Keep)

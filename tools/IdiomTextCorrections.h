@@ -56,6 +56,12 @@ public:
     // does not match the characters one to one.
     [[nodiscard]] static QString mendedReading(const Idiom &idiom, const Correction &correction);
 
+    // The text with each corrupt form of the table that it quotes (见“宁为鸡口，无为朋”,
+    // 亦作“音相应”, 《寿山福图歌》) written as its right form; changes counts the forms written.
+    // Only a quoted form is taken: unquoted, a short corrupt form may be ordinary text
+    // (声音相应和).
+    [[nodiscard]] static QString withRightForms(const QString &text, int &changes);
+
     // One line for the builder's report.
     [[nodiscard]] static QString describe(const Decision &decision);
 };

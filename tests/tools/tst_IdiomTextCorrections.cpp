@@ -113,6 +113,34 @@ private Q_SLOTS:
         }
     }
 
+    void quotedCorruptFormsAreWrittenRight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("changes");
+
+        QTest::newRow("a reference") << QStringLiteral("见“宁为鸡口，无为朋”。")
+                                     << QStringLiteral("见“宁为鸡口，无为牛后”。") << 1;
+        QTest::newRow("a title and a single quote")
+            << QStringLiteral("《寿山福图歌》；‘延津较’")
+            << QStringLiteral("《寿山福海图歌》；‘延津剑合’") << 2;
+        QTest::newRow("unquoted, a corrupt form may be ordinary text")
+            << QStringLiteral("二者合奏时声音相应和") << QStringLiteral("二者合奏时声音相应和")
+            << 0;
+        QTest::newRow("a note naming a cut form")
+            << QStringLiteral("亦作“音相应”") << QStringLiteral("亦作“遥呼相应”") << 1;
+    }
+
+    void quotedCorruptFormsAreWrittenRight()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(int, changes);
+        int counted = 0;
+        QCOMPARE(IdiomTextCorrections::withRightForms(text, counted), expected);
+        QCOMPARE(counted, changes);
+    }
+
     void aDecisionIsReportedWithItsReason()
     {
         const auto decisions = IdiomTextCorrections::decide(
