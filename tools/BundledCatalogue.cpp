@@ -2,7 +2,9 @@
 
 #include "core/PinyinText.h"
 #include "tools/CatalogueExplanations.h"
+#include "tools/CncharExplanations.h"
 #include "tools/ExplanationRepair.h"
+#include "tools/IdiomTextCorrections.h"
 #include "tools/MisSimplifiedTwins.h"
 #include "tools/PinyinPhrases.h"
 #include "tools/PinyinProReadings.h"
@@ -344,6 +346,44 @@ bool readIdiom(MergedIdiom &idiom, const BundledCatalogue::Sources &sources,
     return !idiom.key.isEmpty();
 }
 
+// Mends or drops the corrupt idiom texts of the reviewed table, each reported; a dropped form's
+// English lines go to its right form. sourceNames maps an idiom to the corrupt name its
+// explanation has in the source, where the source has none under the right name.
+void correctIdiomTexts(QList<MergedIdiom> &idioms, CncharExplanations &explanations,
+                       QHash<QString, QString> &sourceNames, BundledCatalogue::Result &result)
+{
+    QList<IdiomTextCorrections::Idiom> forms;
+    for (const MergedIdiom &idiom : std::as_const(idioms))
+        forms.append({idiom.name, idiom.reading});
+    const QList<IdiomTextCorrections::Decision> decisions =
+        IdiomTextCorrections::decide(forms, IdiomTextCorrections::table());
+    for (qsizetype i = 0; i < decisions.size(); ++i) {
+        const IdiomTextCorrections::Decision &decision = decisions.at(i);
+        if (decision.action == IdiomTextCorrections::Action::Keep)
+            continue;
+        result.correctedIdioms.append(IdiomTextCorrections::describe(decision));
+        MergedIdiom &idiom = idioms[i];
+        if (decision.action == IdiomTextCorrections::Action::Rename) {
+            if (!explanations.explanationOf(decision.name))
+                sourceNames.insert(decision.name, idiom.name);
+            idiom.name = decision.name;
+            idiom.reading = decision.reading;
+            idiom.key = PinyinText::toSearchKey(idiom.reading);
+            continue;
+        }
+        if (decision.mergedInto >= 0) {
+            // The source may hold the explanation under the corrupt form only (人急至 for
+            // 人迹罕至): the right form then shows it.
+            MergedIdiom &right = idioms[decision.mergedInto];
+            addDefinitions(right, idiom.definitions);
+            if (!explanations.explanationOf(right.name) && explanations.explanationOf(idiom.name))
+                sourceNames.insert(right.name, idiom.name);
+        }
+        idiom.name.clear();
+    }
+    idioms.removeIf([](const MergedIdiom &idiom) { return idiom.name.isEmpty(); });
+}
+
 // Drops the mis-simplified twins, each reported; their English lines stay with the form kept.
 void mergeTwins(QList<MergedIdiom> &idioms, BundledCatalogue::Result &result)
 {
@@ -445,6 +485,8 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
         if (readIdiom(idiom, sources, {{evidence, &longerWords, &usual}, endingsInEr}, result))
             readable.append(std::move(idiom));
     }
+    QHash<QString, QString> sourceNames;
+    correctIdiomTexts(readable, sources.explanations, sourceNames, result);
     mergeTwins(readable, result);
     sortByPinyin(readable);
     const QHash<QString, int> typeIdOfSyllable =
@@ -454,7 +496,10 @@ BundledCatalogue::Result BundledCatalogue::build(const Sources &sources)
         sources.explanations, namesOf(readable),
         [&sources](const QString &word) { return sources.readings.readingOf(word).has_value(); });
     for (const MergedIdiom &idiom : std::as_const(readable)) {
-        const std::optional<QString> chinese = explanations.forIdiom(idiom.name, idiom.definitions);
+        std::optional<QString> chinese =
+            explanations.forIdiom(sourceNames.value(idiom.name, idiom.name), idiom.definitions);
+        if (chinese)
+            chinese = IdiomTextCorrections::withRightForms(*chinese, result.quotedFormsCorrected);
         result.withChineseExplanation += chinese ? 1 : 0;
         result.withEnglish += idiom.definitions.isEmpty() ? 0 : 1;
         CatalogueIdiom row;

@@ -75,6 +75,10 @@ public:
         CatalogueExplanations::Report explanations;
         // Idioms that no source could read, with the characters that stopped them.
         QStringList leftOut;
+        // Corrupt idiom texts mended or dropped, one line each (IdiomTextCorrections).
+        QStringList correctedIdioms;
+        // Corrupt forms of that table quoted in an explanation, written as the right form.
+        int quotedFormsCorrected = 0;
         // Mis-simplified twins dropped, each as "dropped → kept" (MisSimplifiedTwins).
         QStringList mergedTwins;
     };

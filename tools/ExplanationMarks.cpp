@@ -107,6 +107,26 @@ qsizetype idiomEndingAt(const QString &line, qsizetype end,
     return -1;
 }
 
+// 桃”、“逃”同, 因登”与“灯”同, 暢叫”即“唱叫”: a stray ” followed at once by a quoted word it is
+// paired with (、 与 和 即) quotes as many characters as that word has; where that many Chinese
+// characters stand before it, that is where its “ goes. Else -1.
+qsizetype pairedQuoteStart(const QString &line, qsizetype close)
+{
+    if (close + 2 >= line.size() || !QStringView(u"、与和即").contains(line.at(close + 1)) ||
+        line.at(close + 2) != u'“')
+        return -1;
+    const qsizetype partnerEnd = line.indexOf(u'”', close + 3);
+    const qsizetype length = partnerEnd - (close + 3);
+    if (partnerEnd < 0 || length < 1 || length > 4 || close - length < 0)
+        return -1;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!ExplanationGarble::isHan(line.at(close + 3 + i)) ||
+            !ExplanationGarble::isHan(line.at(close - length + i)))
+            return -1;
+    }
+    return close - length;
+}
+
 } // namespace
 
 QString withFullWidthMarks(const QString &text)
@@ -141,7 +161,9 @@ QString withOpeningQuotesOfIdioms(const QString &text,
             } else if (line.at(i) == u'”' && open > 0) {
                 --open;
             } else if (line.at(i) == u'”') {
-                const qsizetype start = idiomEndingAt(line, i, isIdiom);
+                qsizetype start = idiomEndingAt(line, i, isIdiom);
+                if (start < 0)
+                    start = pairedQuoteStart(line, i);
                 if (start >= 0) {
                     line.insert(start, u'“');
                     ++i;

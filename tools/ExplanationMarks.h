@@ -21,8 +21,9 @@ namespace ExplanationMarks {
 
 // Puts back the “ of a ” that has none where the text before it certainly opens there: it ends
 // with an idiom of three characters or more (the longest that isIdiom knows), and so the quoted
-// span is that idiom ("八仙过海，各显神通”的谚语" -> "“八仙过海，各显神通”的谚语"). Any other
-// stray ” is left as it is.
+// span is that idiom ("八仙过海，各显神通”的谚语" -> "“八仙过海，各显神通”的谚语"); or it is
+// paired at once (、 与 和 即) with a quoted word, and the span is as long as that word (桃”、“逃”
+// -> “桃”、“逃”). Any other stray ” is left as it is.
 [[nodiscard]] QString
 withOpeningQuotesOfIdioms(const QString &text, const std::function<bool(const QString &)> &isIdiom);
 

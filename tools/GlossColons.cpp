@@ -50,7 +50,9 @@ bool splitsWord(QStringView word, QStringView rest, const WordTest &isWord)
 
 // 克克制, 误耽误: the paraphrase is a word of the dictionary that holds the glossed character
 // again, and nothing but that word stands before the first mark (克克制。, 溃溃败，散乱, 恨悔恨；).
-// A doubled word (世世代代, 明明知道不能做) is no gloss.
+// A doubled word (世世代代, 明明知道不能做) is no gloss. That the glossed character and another
+// first character of the paraphrase make a word as well (哀悲 in 哀悲哀。, 快痛 in 快痛快。) proves
+// nothing: the paraphrase, a word ending at the mark, is the only reading of what follows.
 bool repeatsGlossedCharacter(QStringView word, QStringView rest, const WordTest &isWord)
 {
     qsizetype end = 0;
@@ -58,7 +60,8 @@ bool repeatsGlossedCharacter(QStringView word, QStringView rest, const WordTest 
         ++end;
     if (end < 2 || end > 4 || !rest.left(end).contains(word.back()))
         return false;
-    return isWord(rest.left(end).toString()) && !isWord(QString(word.back()) + rest.front());
+    const bool doubled = rest.front() == word.back() && isWord(QString(word.back()) + rest.front());
+    return isWord(rest.left(end).toString()) && !doubled;
 }
 
 // 熊罴两种猛兽，比喻…: the gloss of a word of the dictionary, then the figure it stands for.

@@ -324,6 +324,12 @@ QString bundledSummary(const BundledCatalogue::Result &bundled)
                        .arg(bundled.sameAsCedictByRules)
                        .arg(bundled.sameAsReviewedByRules);
     text += explanationSummary(bundled.explanations);
+    if (!bundled.correctedIdioms.isEmpty())
+        text += QStringLiteral("; corrupt idiom texts mended or dropped: %1 (%2), and %3 "
+                               "quoted in explanations")
+                    .arg(bundled.correctedIdioms.size())
+                    .arg(bundled.correctedIdioms.join(QLatin1String(", ")))
+                    .arg(bundled.quotedFormsCorrected);
     if (!bundled.mergedTwins.isEmpty())
         text += QStringLiteral("; mis-simplified twins merged into the right form: %1 (%2)")
                     .arg(bundled.mergedTwins.size())

@@ -90,6 +90,14 @@ private Q_SLOTS:
                                             << "连说期期”。" << 1;
         QTest::newRow("a quote that is open") << "以“破镜重圆”比喻"
                                               << "以“破镜重圆”比喻" << 0;
+        QTest::newRow("paired with a quoted word: as many characters as it has")
+            << "因登”与“灯”同；桃”、“逃”同；暢叫”即“唱叫”"
+            << "因“登”与“灯”同；“桃”、“逃”同；“暢叫”即“唱叫”" << 0;
+        QTest::newRow("paired, but fewer characters before it than the word has")
+            << "。甲”即“乙丙”"
+            << "。甲”即“乙丙”" << 1;
+        QTest::newRow("paired by another word: no proof of the span") << "粗俗”的事物，“雅”"
+                                                                      << "粗俗”的事物，“雅”" << 1;
         QTest::newRow("one line at a time") << "有“甲\n破镜重圆”比喻"
                                             << "有“甲\n“破镜重圆”比喻" << 0;
     }

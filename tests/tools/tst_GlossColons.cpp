@@ -10,10 +10,10 @@ namespace {
 // The words of the dictionary the cases need.
 bool isWord(const QString &text)
 {
-    static const QSet<QString> Words{"吉祥",     "吉星", "心中", "用心", "永远", "永永", "学识",
-                                     "博学",     "威望", "威信", "耳热", "酒酣", "克制", "熊罴",
-                                     "钟情",     "爱情", "情爱", "集中", "不二", "法门", "磐石",
-                                     "百发百中", "中指", "一见", "耽误", "凿凿"};
+    static const QSet<QString> Words{
+        "吉祥", "吉星",     "心中", "用心", "永远", "永永", "学识", "博学", "威望", "威信",
+        "耳热", "酒酣",     "克制", "熊罴", "钟情", "爱情", "情爱", "集中", "不二", "法门",
+        "磐石", "百发百中", "中指", "一见", "耽误", "凿凿", "痛快", "快痛", "悲哀", "哀悲"};
     return Words.contains(text);
 }
 
@@ -49,6 +49,13 @@ private Q_SLOTS:
         QTest::newRow("a paraphrase holding the glossed character") << "误人子弟"
                                                                     << "误耽误。指耽误学生。"
                                                                     << "误：耽误。指耽误学生。";
+        QTest::newRow("the glossed character and the paraphrase's first make a word too")
+            << "大快人心"
+            << "快痛快。指坏人坏事受到惩罚。"
+            << "快：痛快。指坏人坏事受到惩罚。";
+        QTest::newRow("... also before a further gloss") << "哀天叫地"
+                                                         << "哀悲哀。悲哀地呼天喊地。"
+                                                         << "哀：悲哀。悲哀地呼天喊地。";
         QTest::newRow("a sentence paraphrasing the idiom") << "凿凿有据"
                                                            << "凿凿确实。有确实的证据。"
                                                            << "凿凿确实。有确实的证据。";
