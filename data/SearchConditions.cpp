@@ -49,7 +49,8 @@ QStringList outermost(QStringList prefixes)
 // The ranges of the prefixes in pinyin order, none inside another, at most MaxRanges: the two
 // neighbours that share the longest prefix are merged into it until few enough are left.
 // Neighbours' shared lengths are kept beside the list and mended where a merge changed it,
-// since a typed text with leading initials gives hundreds of prefixes at every keystroke.
+// since a typed text read with leading initials gives a hundred prefixes or more at every
+// keystroke ("zhongxin" 116).
 QStringList mergedRanges(const std::vector<PinyinInput::ReadingPrefix> &prefixes)
 {
     // Measured at 500,000 idioms: a search through a union of about 60 narrow ranges stays under
