@@ -102,75 +102,99 @@ std::string benchName(const QString &text)
     return text.toStdString();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The catalogues opened, each kept for the whole run; a missing or unreadable one is skipped.
+class Catalogues
 {
-    benchmark::Initialize(&argc, argv);
-    const QString root = qEnvironmentVariable("QUORVEL_BENCH_DIR");
-    const QString bundledDir = qEnvironmentVariable("QUORVEL_BUNDLED_DIR");
-
-    std::vector<std::unique_ptr<Catalogue>> catalogues;
-    const auto openCatalogue = [&](const QString &name, const QString &dir) -> Catalogue * {
+public:
+    Catalogue *open(const QString &name, const QString &dir)
+    {
         if (dir.isEmpty() || !QFileInfo::exists(QDir(dir).filePath(QStringLiteral("vestri.dat")))) {
             std::printf("skipped: no catalogue %s in '%s'\n", qPrintable(name), qPrintable(dir));
             return nullptr;
         }
         try {
-            catalogues.push_back(std::make_unique<Catalogue>(name, dir));
-            return catalogues.back().get();
+            m_open.push_back(std::make_unique<Catalogue>(name, dir));
+            return m_open.back().get();
         } catch (const std::exception &error) {
             std::printf("skipped: catalogue %s: %s\n", qPrintable(name), error.what());
             return nullptr;
         }
-    };
-    const QString generated = root.isEmpty() ? QString() : root + QStringLiteral("/idioms-%1");
+    }
 
-    // Opening costs one packet whatever the statement selects.
+private:
+    std::vector<std::unique_ptr<Catalogue>> m_open;
+};
+
+// Opening costs one packet whatever the statement selects.
+void registerOpening(Catalogues &catalogues, const QString &generated)
+{
     for (int count : {250, 500000}) {
-        if (Catalogue *catalogue = openCatalogue(QString::number(count), generated.arg(count)))
+        if (Catalogue *catalogue = catalogues.open(QString::number(count), generated.arg(count)))
             benchmark::RegisterBenchmark(
                 benchName(QStringLiteral("open all idioms/%1").arg(count)).c_str(),
                 openThroughTheDataLayer, catalogue, nullptr);
     }
+}
 
-    // The three searches, the program's way and the bare way.
-    std::vector<Catalogue *> searched;
-    if (Catalogue *bundled = openCatalogue(QStringLiteral("bundled"), bundledDir))
-        searched.push_back(bundled);
-    if (Catalogue *large = openCatalogue(QStringLiteral("50000"), generated.arg(50000)))
-        searched.push_back(large);
+std::string searchPrefix(const Catalogue *catalogue, const Search &search)
+{
+    return benchName(QStringLiteral("search %1/%2/").arg(catalogue->name(), search.kind));
+}
+
+// The three searches, the program's way and the bare way.
+void registerSearches(const std::vector<Catalogue *> &searched)
+{
     for (Catalogue *catalogue : searched) {
         for (const Search &search : Searches) {
-            const QString prefix =
-                QStringLiteral("search %1/%2/").arg(catalogue->name(), search.kind);
-            benchmark::RegisterBenchmark(benchName(prefix + QStringLiteral("result set")).c_str(),
-                                         openThroughTheDataLayer, catalogue, &search);
-            benchmark::RegisterBenchmark(
-                benchName(prefix + QStringLiteral("bare first row")).c_str(), openBare, catalogue,
-                &search, 1);
-            benchmark::RegisterBenchmark(
-                benchName(prefix + QStringLiteral("bare first packet")).c_str(), openBare,
-                catalogue, &search, 100);
+            const std::string prefix = searchPrefix(catalogue, search);
+            benchmark::RegisterBenchmark((prefix + "result set").c_str(), openThroughTheDataLayer,
+                                         catalogue, &search);
+            benchmark::RegisterBenchmark((prefix + "bare first row").c_str(), openBare, catalogue,
+                                         &search, 1);
+            benchmark::RegisterBenchmark((prefix + "bare first packet").c_str(), openBare,
+                                         catalogue, &search, 100);
         }
     }
+}
 
-    BenchSupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
+void printRatios(const BenchSupport::RatioReporter &reporter,
+                 const std::vector<Catalogue *> &searched)
+{
     std::printf("\nRatios\n");
     reporter.printRatio("open all idioms: 500,000 / 250", "open all idioms/500000",
                         "open all idioms/250", "(close to 1 expected)");
     for (Catalogue *catalogue : searched) {
         for (const Search &search : Searches) {
-            const std::string prefix =
-                benchName(QStringLiteral("search %1/%2/").arg(catalogue->name(), search.kind));
+            const std::string prefix = searchPrefix(catalogue, search);
             reporter.printRatio(prefix + "result set / bare first row", prefix + "result set",
                                 prefix + "bare first row", "(goal <= 1.5)");
             reporter.printRatio(prefix + "result set / bare first packet", prefix + "result set",
                                 prefix + "bare first packet", "(the layer's own cost)");
         }
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const QString root = qEnvironmentVariable("QUORVEL_BENCH_DIR");
+    const QString generated = root.isEmpty() ? QString() : root + QStringLiteral("/idioms-%1");
+
+    Catalogues catalogues;
+    registerOpening(catalogues, generated);
+    std::vector<Catalogue *> searched;
+    if (Catalogue *bundled =
+            catalogues.open(QStringLiteral("bundled"), qEnvironmentVariable("QUORVEL_BUNDLED_DIR")))
+        searched.push_back(bundled);
+    if (Catalogue *large = catalogues.open(QStringLiteral("50000"), generated.arg(50000)))
+        searched.push_back(large);
+    registerSearches(searched);
+
+    BenchSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printRatios(reporter, searched);
     return 0;
 }

@@ -71,6 +71,7 @@ const Form Forms[] = {
     {"szdt", TMainForm::ByPinyin, "s", false, "z-zh,c-ch,s-sh"},
     {"lan", TMainForm::ByPinyin, "lan", false, "n-l,an-ang"},
     {"一見", TMainForm::ByName, "一见", false},
+    {"一", TMainForm::ByName, "一", false},
 };
 
 struct Catalogue

@@ -245,6 +245,84 @@ void keystrokeToEntry(benchmark::State &state, const QString &dir, const Search 
                                     FuzzyPinyin::fromText(QString::fromLatin1(search->fuzzy)));
 }
 
+// The generated catalogues of each size, made the first time, each with its server copy.
+std::vector<Catalogue> cataloguesOnBothEngines(const QString &root, const QString &server)
+{
+    std::vector<Catalogue> catalogues;
+    for (const int count : {32000, 500000}) {
+        QString fileDir;
+        try {
+            fileDir = QFileInfo(IdiomGenerator::ensure(root, count)).absoluteFilePath();
+        } catch (const qcat::CatalogueError &error) {
+            print(error.message());
+            continue;
+        }
+        const QString serverDir = ensureOnServer(server, root, count);
+        if (!serverDir.isEmpty())
+            catalogues.push_back({count, fileDir, serverDir});
+    }
+    return catalogues;
+}
+
+std::vector<std::pair<const char *, QString>> engines(const Catalogue &catalogue)
+{
+    return {{"file", catalogue.fileDir}, {"server", catalogue.serverDir}};
+}
+
+void registerSearches(const std::vector<Catalogue> &catalogues)
+{
+    for (const Catalogue &catalogue : catalogues) {
+        for (const Search &search : Searches) {
+            for (const auto &[engine, dir] : engines(catalogue)) {
+                benchmark::RegisterBenchmark(
+                    nameOf(catalogue, search, "first packet", engine).c_str(), firstPacket, dir,
+                    &search);
+                benchmark::RegisterBenchmark(
+                    nameOf(catalogue, search, "keystroke to entry", engine).c_str(),
+                    keystrokeToEntry, dir, &search);
+            }
+        }
+    }
+}
+
+void registerChainSteps(const std::vector<Catalogue> &catalogues)
+{
+    for (const Catalogue &catalogue : catalogues) {
+        for (const ChainStep &step : ChainSteps) {
+            for (const auto &[engine, dir] : engines(catalogue)) {
+                for (const auto &[what, read] : {std::pair{"window step", ChainRead::FirstPackets},
+                                                 std::pair{"full list", ChainRead::Complete}}) {
+                    const std::string name =
+                        QStringLiteral("%1/%2, %3/%4")
+                            .arg(catalogue.count)
+                            .arg(QString::fromUtf8(step.label), QString::fromUtf8(what),
+                                 QString::fromUtf8(engine))
+                            .toStdString();
+                    benchmark::RegisterBenchmark(name.c_str(), chainStep, dir, &step, read)
+                        ->Unit(benchmark::kMillisecond);
+                }
+            }
+        }
+    }
+}
+
+void printDifferences(const BenchSupport::RatioReporter &reporter,
+                      const std::vector<Catalogue> &catalogues)
+{
+    std::printf(
+        "\nServer against file (goal at 500,000 idioms: the indexed searches within 3 ms of\n"
+        "the file; the search by meaning faster on the server than the file's scan)\n");
+    for (const Catalogue &catalogue : catalogues) {
+        for (const char *what : {"first packet", "keystroke to entry"}) {
+            for (const Search &search : Searches)
+                reporter.printDifference(nameOf(catalogue, search, what, ""),
+                                         nameOf(catalogue, search, what, "server"),
+                                         nameOf(catalogue, search, what, "file"),
+                                         search.indexed ? "indexed" : "meaning");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -260,66 +338,12 @@ int main(int argc, char **argv)
         print(QStringLiteral("skipped: QUORVEL_BENCH_DIR and QUORVEL_BENCH_SERVER are needed"));
         return 0;
     }
-    std::vector<Catalogue> catalogues;
-    for (const int count : {32000, 500000}) {
-        QString fileDir;
-        try {
-            fileDir = QFileInfo(IdiomGenerator::ensure(root, count)).absoluteFilePath();
-        } catch (const qcat::CatalogueError &error) {
-            print(error.message());
-            continue;
-        }
-        const QString serverDir = ensureOnServer(server, root, count);
-        if (!serverDir.isEmpty())
-            catalogues.push_back({count, fileDir, serverDir});
-    }
-
-    for (const Catalogue &catalogue : catalogues) {
-        for (const Search &search : Searches) {
-            for (const auto &[engine, dir] :
-                 {std::pair{"file", catalogue.fileDir}, std::pair{"server", catalogue.serverDir}}) {
-                benchmark::RegisterBenchmark(
-                    nameOf(catalogue, search, "first packet", engine).c_str(), firstPacket, dir,
-                    &search);
-                benchmark::RegisterBenchmark(
-                    nameOf(catalogue, search, "keystroke to entry", engine).c_str(),
-                    keystrokeToEntry, dir, &search);
-            }
-        }
-    }
-    for (const Catalogue &catalogue : catalogues) {
-        for (const ChainStep &step : ChainSteps) {
-            for (const auto &[engine, dir] :
-                 {std::pair{"file", catalogue.fileDir}, std::pair{"server", catalogue.serverDir}}) {
-                for (const auto &[what, read] : {std::pair{"window step", ChainRead::FirstPackets},
-                                                 std::pair{"full list", ChainRead::Complete}}) {
-                    const std::string name =
-                        QStringLiteral("%1/%2, %3/%4")
-                            .arg(catalogue.count)
-                            .arg(QString::fromUtf8(step.label), QString::fromUtf8(what),
-                                 QString::fromUtf8(engine))
-                            .toStdString();
-                    benchmark::RegisterBenchmark(name.c_str(), chainStep, dir, &step, read)
-                        ->Unit(benchmark::kMillisecond);
-                }
-            }
-        }
-    }
+    const std::vector<Catalogue> catalogues = cataloguesOnBothEngines(root, server);
+    registerSearches(catalogues);
+    registerChainSteps(catalogues);
     BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    std::printf(
-        "\nServer against file (goal at 500,000 idioms: the indexed searches within 3 ms of\n"
-        "the file; the search by meaning faster on the server than the file's scan)\n");
-    for (const Catalogue &catalogue : catalogues) {
-        for (const char *what : {"first packet", "keystroke to entry"}) {
-            for (const Search &search : Searches)
-                reporter.printDifference(nameOf(catalogue, search, what, ""),
-                                         nameOf(catalogue, search, what, "server"),
-                                         nameOf(catalogue, search, what, "file"),
-                                         search.indexed ? "indexed" : "meaning");
-        }
-    }
+    printDifferences(reporter, catalogues);
     return 0;
 }

@@ -35,19 +35,28 @@ void TParameters::SetFirstInOrder(const QString &name, const QString &op,
     m_firstInOrder = Parameter{name, op, value};
 }
 
+void TParameters::SetLeadingOrder(const QString &expression)
+{
+    m_leadingOrder = expression;
+}
+
 QString TParameters::OrderFirst() const
 {
-    if (!m_firstInOrder)
-        return {};
-    return QLatin1String("CASE WHEN ") + m_firstInOrder->Name + QLatin1Char(' ') +
-           m_firstInOrder->Operator + QLatin1Char(' ') + RenderValue(*m_firstInOrder) +
-           QLatin1String(" THEN 0 ELSE 1 END, ");
+    QString terms;
+    if (m_firstInOrder)
+        terms = QLatin1String("CASE WHEN ") + m_firstInOrder->Name + QLatin1Char(' ') +
+                m_firstInOrder->Operator + QLatin1Char(' ') + RenderValue(*m_firstInOrder) +
+                QLatin1String(" THEN 0 ELSE 1 END, ");
+    if (!m_leadingOrder.isEmpty())
+        terms += m_leadingOrder + QLatin1String(", ");
+    return terms;
 }
 
 void TParameters::Clear()
 {
     m_items.clear();
     m_firstInOrder.reset();
+    m_leadingOrder.clear();
 }
 
 QString TParameters::QuotedLiteral(const QString &text)

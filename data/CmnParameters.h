@@ -40,6 +40,12 @@ public:
     // Rows that meet this condition come first in the list's order, the others after them:
     // rendered by OrderFirst() as "CASE WHEN <condition> THEN 0 ELSE 1 END, ".
     void SetFirstInOrder(const QString &name, const QString &op, const ParameterValue &value);
+    // A fixed text of the program that leads the list's order, before the list's own terms
+    // ("substr(ItemName, 1, 1)" where every row found has the same first character): the order
+    // stays the same, and an index that begins with that expression gives it without a sort.
+    void SetLeadingOrder(const QString &expression);
+    // The terms that come before the list's own order: the first-in-order condition, then the
+    // leading expression, each followed by ", "; empty when neither is set.
     [[nodiscard]] QString OrderFirst() const;
     void Clear();
 
@@ -67,4 +73,5 @@ private:
 
     std::vector<Condition> m_items;
     std::optional<Parameter> m_firstInOrder;
+    QString m_leadingOrder;
 };

@@ -33,37 +33,57 @@ QString commonPrefix(const QString &a, const QString &b)
     return a.left(length);
 }
 
+// The prefixes sorted, each one left out that begins with another (its range lies inside).
+QStringList outermost(QStringList prefixes)
+{
+    prefixes.sort();
+    QStringList kept;
+    for (const QString &prefix : std::as_const(prefixes)) {
+        // Sorted, a prefix that begins with any kept one begins with the last one kept.
+        if (kept.isEmpty() || !prefix.startsWith(kept.last()))
+            kept << prefix;
+    }
+    return kept;
+}
+
 // The ranges of the prefixes in pinyin order, none inside another, at most MaxRanges: the two
 // neighbours that share the longest prefix are merged into it until few enough are left.
+// Neighbours' shared lengths are kept beside the list and mended where a merge changed it,
+// since a typed text read with leading initials gives a hundred prefixes or more at every
+// keystroke ("zhongxin" 116).
 QStringList mergedRanges(const std::vector<PinyinInput::ReadingPrefix> &prefixes)
 {
     // Measured at 500,000 idioms: a search through a union of about 60 narrow ranges stays under
     // 2 ms, planning included; merging them into fewer, wider ones made it slower.
     constexpr qsizetype MaxRanges = 64;
-    QStringList ranges;
+    QStringList all;
     for (const PinyinInput::ReadingPrefix &p : prefixes)
-        ranges << p.prefix;
-    const auto dropInner = [&ranges] {
-        ranges.sort();
-        ranges.removeDuplicates();
-        for (qsizetype i = ranges.size() - 1; i > 0; --i)
-            if (ranges.at(i).startsWith(ranges.at(i - 1)))
-                ranges.removeAt(i);
+        all << p.prefix;
+    QStringList ranges = outermost(std::move(all));
+    std::vector<qsizetype> shared; // shared[i]: the common prefix of ranges i and i + 1
+    const auto sharedAt = [&ranges](qsizetype i) {
+        return commonPrefix(ranges.at(i), ranges.at(i + 1)).size();
     };
-    dropInner();
+    for (qsizetype i = 0; i + 1 < ranges.size(); ++i)
+        shared.push_back(sharedAt(i));
     while (ranges.size() > MaxRanges) {
-        qsizetype best = 0;
-        qsizetype bestLength = -1;
-        for (qsizetype i = 0; i + 1 < ranges.size(); ++i) {
-            const qsizetype length = commonPrefix(ranges.at(i), ranges.at(i + 1)).size();
-            if (length > bestLength) {
-                best = i;
-                bestLength = length;
-            }
-        }
-        ranges[best] = commonPrefix(ranges.at(best), ranges.at(best + 1));
-        ranges.removeAt(best + 1);
-        dropInner();
+        const qsizetype best = std::max_element(shared.begin(), shared.end()) - shared.begin();
+        const QString merged = ranges.at(best).left(shared[size_t(best)]);
+        // Sorted and none inside another, the ranges that begin with the merged prefix are the
+        // two merged and their neighbours on either side that begin with it too.
+        qsizetype first = best;
+        while (first > 0 && ranges.at(first - 1).startsWith(merged))
+            --first;
+        qsizetype last = best + 1;
+        while (last + 1 < ranges.size() && ranges.at(last + 1).startsWith(merged))
+            ++last;
+        ranges[first] = merged;
+        ranges.remove(first + 1, last - first);
+        shared.erase(shared.begin() + first, shared.begin() + last);
+        if (first > 0)
+            shared[size_t(first - 1)] = sharedAt(first - 1);
+        if (first + 1 < ranges.size())
+            shared[size_t(first)] = sharedAt(first);
     }
     return ranges;
 }
@@ -89,9 +109,37 @@ void AddTypedTones(TParameters &conditions, const QString &normalised, FuzzyPiny
 
 } // namespace
 
+namespace {
+
+// One character that LIKE compares exactly (outside ASCII, so neither a wildcard nor a letter
+// whose case it ignores).
+// The expression that the index Item_FirstCharacter begins with, on both engines.
+const QString FirstCharacter = QStringLiteral("substr(ItemName, 1, 1)");
+
+bool isOneExactCharacter(const QString &typed)
+{
+    const QList<uint> characters = typed.toUcs4();
+    return characters.size() == 1 && characters.front() >= 0x80;
+}
+
+} // namespace
+
+// One character typed is the beginning of thousands of idioms in a large catalogue (一 begins
+// one in twenty). The same rows as the prefix LIKE, asked for as a range of the first
+// character, which the index on the first character holds in pinyin order: the first packet
+// comes without sorting them all, on both engines (the server's planner, given the prefix LIKE,
+// reads every idiom of the character and sorts it; given "= '一'" it drops the fixed character
+// from the order and may walk the whole pinyin index). The order leads with that character,
+// the same for every row. A catalogue without that index reads the same rows, sorted.
 void AddIdiomName(TParameters &conditions, const QString &typed, const QString &simplified)
 {
     const QString pattern = typed + QLatin1Char('%');
+    if (simplified == typed && isOneExactCharacter(typed)) {
+        conditions.AddParam(FirstCharacter, QStringLiteral(">="), typed);
+        conditions.AddParam(FirstCharacter, QStringLiteral("<="), typed);
+        conditions.SetLeadingOrder(FirstCharacter);
+        return;
+    }
     if (simplified == typed) {
         conditions.AddParam(Column::ItemName, Like, pattern);
         return;

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void rendersConditions();
     void clearEmptiesAndRefills();
     void anyOfJoinsListsWithOr();
+    void orderTermsLeadTheList();
 };
 
 void tst_CmnParameters::rendersConditions_data()
@@ -135,6 +136,23 @@ void tst_CmnParameters::anyOfJoinsListsWithOr()
     single.AddAnyOf(
         {list(QStringLiteral("ItemName"), QStringLiteral("LIKE"), QStringLiteral("一%"))});
     QCOMPARE(single.GetCondition(), QStringLiteral("(ItemName LIKE '一%')"));
+}
+
+// The terms before the list's own order: the first-in-order condition, then the leading
+// expression; Clear drops both.
+void tst_CmnParameters::orderTermsLeadTheList()
+{
+    TParameters parameters;
+    QCOMPARE(parameters.OrderFirst(), QString());
+    parameters.SetLeadingOrder(QStringLiteral("substr(ItemName, 1, 1)"));
+    QCOMPARE(parameters.OrderFirst(), QStringLiteral("substr(ItemName, 1, 1), "));
+    parameters.SetFirstInOrder(QStringLiteral("ItemPY"), QStringLiteral("MATCH"),
+                               QStringLiteral("it's"));
+    QCOMPARE(parameters.OrderFirst(),
+             QStringLiteral("CASE WHEN ItemPY MATCH 'it''s' THEN 0 ELSE 1 END, "
+                            "substr(ItemName, 1, 1), "));
+    parameters.Clear();
+    QCOMPARE(parameters.OrderFirst(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_CmnParameters)

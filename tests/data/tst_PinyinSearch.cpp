@@ -1,6 +1,7 @@
 // The pinyin search as the window, the terminal look-up and the chain's game run it, on a small
 // catalogue with tone-marked readings: typed tones, erhua, pasted readings and 模糊音, each
-// typed form with the names it must find in the order the list shows them. The same program
+// typed form with the names it must find in the order the list shows them; and the search by
+// one character, whose statement reads the index on the first character. The same program
 // runs once more on a catalogue on a server (tst_PinyinSearch_server).
 #include "core/FuzzyPinyin.h"
 #include "data/BizVestri.h"
@@ -71,12 +72,12 @@ const Form Forms[] = {
     {"zh", "z-zh", {"忠心耿耿", "纵横驰骋"}},
 };
 
-QStringList namesFound(const QString &typed, FuzzyPinyin::Pairs fuzzy)
+QStringList namesFound(const QString &typed, FuzzyPinyin::Pairs fuzzy,
+                       int kind = SearchConditions::ByPinyin)
 {
     TVestriSys sys;
     TParameters conditions;
-    SearchConditions::AddTyped(conditions, SearchConditions::ByPinyin, typed,
-                               {sys.HasReadings(), fuzzy});
+    SearchConditions::AddTyped(conditions, kind, typed, {sys.HasReadings(), fuzzy});
     const ResultSetPtr set = sys.GetItems(&conditions);
     if (!set)
         return {QStringLiteral("no result set for ") + conditions.GetCondition()};
@@ -111,6 +112,23 @@ private Q_SLOTS:
         QFETCH(QString, fuzzy);
         QFETCH(QStringList, found);
         QCOMPARE(namesFound(typed, FuzzyPinyin::fromText(fuzzy)), found);
+    }
+
+    void idiomByOneCharacter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("一") << QStringLiteral("一")
+                            << QStringList{"一不做，二不休", "一心向善", "一心一意"};
+        QTest::newRow("心") << QStringLiteral("心") << QStringList{"心心相印"};
+        QTest::newRow("兔") << QStringLiteral("兔") << QStringList{};
+        QTest::newRow("一心") << QStringLiteral("一心") << QStringList{"一心向善", "一心一意"};
+    }
+    void idiomByOneCharacter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        QCOMPARE(namesFound(typed, 0, SearchConditions::ByName), found);
     }
 
     // A catalogue made by another tool has no readings: typed tones still close their

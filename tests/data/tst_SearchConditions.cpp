@@ -25,6 +25,10 @@ const QStringList YiXin = {"一心二用", "一心一意"};
 const QStringList YiXinYiYi = {"一心一意"};
 const QStringList ShouZhu = {"守株待兔"};
 const QStringList LvJian = {"屡见不鲜"};
+const QStringList AllNames = {"画蛇添足", "屡见不鲜", "略知一二", "哪儿跟哪儿",
+                              "千恩万谢", "三心二意", "守株待兔", "宿志得偿",
+                              "西安事变", "先见之明", "一把西瓜", "一见钟情",
+                              "一息尚存", "一夕数惊", "一心二用", "一心一意"};
 
 // The input forms of the pinyin search on pinyin-forms.tsv, with the names found in ItemPY order;
 // the near misses (一把西瓜 for "yx") must stay out.
@@ -72,15 +76,22 @@ const Form PinyinForms[] = {
     {"xianxianxian", {}},
     {"shzhdtshzhdt", {}},
     {"一心", {}},
-    {"",
-     {"画蛇添足", "屡见不鲜", "略知一二", "哪儿跟哪儿", "千恩万谢", "三心二意", "守株待兔",
-      "宿志得偿", "西安事变", "先见之明", "一把西瓜", "一见钟情", "一息尚存", "一夕数惊",
-      "一心二用", "一心一意"}},
+    {"", AllNames},
 };
 
 const Form NameForms[] = {
-    {"一見鍾情", {"一见钟情"}}, {"畫蛇添足", {"画蛇添足"}}, {"一心", YiXin},
-    {"%添足", {"画蛇添足"}},    {"一見", {"一见钟情"}},
+    {"一見鍾情", {"一见钟情"}},
+    {"畫蛇添足", {"画蛇添足"}},
+    {"一心", YiXin},
+    {"%添足", {"画蛇添足"}},
+    {"一見", {"一见钟情"}},
+    // One character: a range of the first character, in the same pinyin order.
+    {"一", {"一把西瓜", "一见钟情", "一息尚存", "一夕数惊", "一心二用", "一心一意"}},
+    {"画", {"画蛇添足"}},
+    {"畫", {"画蛇添足"}},
+    {"心", {}},
+    {"%", AllNames},
+    {"_", AllNames},
 };
 
 void addForms(const Form *begin, const Form *end)
@@ -135,14 +146,19 @@ private Q_SLOTS:
     void nameForms_data() { addForms(std::begin(NameForms), std::end(NameForms)); }
     void nameForms();
     void simplifiedInputKeepsItsStatement();
+    void oneCharacterFromTheFirstCharacterIndex();
     void converterWithoutItsDataLeavesTextAlone();
 
     // Last: rewrites the catalogue as another tool would have written it.
     void formsOnACatalogueWithoutCollationOrIndex_data() { pinyinForms_data(); }
     void formsOnACatalogueWithoutCollationOrIndex();
+    void nameFormsOnACatalogueWithoutCollationOrIndex_data() { nameForms_data(); }
+    void nameFormsOnACatalogueWithoutCollationOrIndex();
 
 private:
     ServiceCatalogue m_catalogue;
+    void makePlain();
+
     bool m_plain = false;
 };
 
@@ -222,6 +238,30 @@ void tst_SearchConditions::simplifiedInputKeepsItsStatement()
              QStringLiteral("ItemName LIKE '一心%'"));
     QCOMPARE(conditionsFor(ByName, QStringLiteral("一見")).GetCondition(),
              QStringLiteral("(ItemName LIKE '一見%' OR ItemName LIKE '一见%')"));
+    // An ASCII letter (LIKE ignores its case) and a traditional character keep the prefix.
+    QCOMPARE(conditionsFor(ByName, QStringLiteral("a")).GetCondition(),
+             QStringLiteral("ItemName LIKE 'a%'"));
+    QCOMPARE(conditionsFor(ByName, QStringLiteral("畫")).GetCondition(),
+             QStringLiteral("(ItemName LIKE '畫%' OR ItemName LIKE '画%')"));
+}
+
+// One character reads its idioms from the index on the first character, already in the list's
+// order: no sort, whatever their number.
+void tst_SearchConditions::oneCharacterFromTheFirstCharacterIndex()
+{
+    const TParameters conditions = conditionsFor(ByName, QStringLiteral("一"));
+    QCOMPARE(conditions.GetCondition(),
+             QStringLiteral("substr(ItemName, 1, 1) >= '一' AND substr(ItemName, 1, 1) <= '一'"));
+    QCOMPARE(conditions.OrderFirst(), QStringLiteral("substr(ItemName, 1, 1), "));
+    const QString sql = QStringLiteral("select * from Item WHERE ") + conditions.GetCondition() +
+                        QStringLiteral(" ORDER BY ") + conditions.OrderFirst() +
+                        QStringLiteral("ItemPY ASC");
+    const QStringList plan = Statements::queryPlan(m_catalogue.writer(), sql);
+    QCOMPARE(plan.size(), 1);
+    QVERIFY2(plan.front().startsWith(
+                 QLatin1String("SEARCH TABLE Item USING INDEX Item_FirstCharacter (<expr>>? AND "
+                               "<expr><?)")),
+             qPrintable(plan.join(QStringLiteral(" | "))));
 }
 
 void tst_SearchConditions::converterWithoutItsDataLeavesTextAlone()
@@ -240,7 +280,8 @@ void tst_SearchConditions::converterWithoutItsDataLeavesTextAlone()
     QCOMPARE(conditions.GetCondition(), QStringLiteral("ItemName LIKE '一見鍾情%'"));
 }
 
-void tst_SearchConditions::formsOnACatalogueWithoutCollationOrIndex()
+// The catalogue rewritten as another tool may write it: no collation, no index.
+void tst_SearchConditions::makePlain()
 {
     if (!m_plain) {
         const char *const rewrite =
@@ -254,9 +295,26 @@ void tst_SearchConditions::formsOnACatalogueWithoutCollationOrIndex()
                  QStringLiteral("0"));
         m_plain = true;
     }
+}
+
+void tst_SearchConditions::formsOnACatalogueWithoutCollationOrIndex()
+{
+    makePlain();
+    if (QTest::currentTestFailed())
+        return;
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
     QCOMPARE(namesFound(ByPinyin, typed), found);
+}
+
+void tst_SearchConditions::nameFormsOnACatalogueWithoutCollationOrIndex()
+{
+    makePlain();
+    if (QTest::currentTestFailed())
+        return;
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    QCOMPARE(namesFound(ByName, typed), found);
 }
 
 QTEST_GUILESS_MAIN(tst_SearchConditions)
