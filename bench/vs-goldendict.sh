@@ -9,12 +9,12 @@
 # CATALOGUE_DIR holds vestri.dat and vestri.ini; the program starts in a copy of it, so nothing
 # there changes. GoldenDict gets the StarDict dictionary of the same idioms
 # (bench/stardict-dictionary.sh) as its one source, in a home folder of its own; one warm-up start
-# of each builds GoldenDict's index and fills the caches. Needs the Debian packages goldendict,
+# of each fills the caches, and GoldenDict's is left running 20 s to build its indexes. Needs the Debian packages goldendict,
 # xvfb, sqlcipher, stardict-tools and python3; installs nothing.
 set -eu
 catalogue=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-quorvel="${2:-$source_dir/build/quorvel}"
+quorvel=$(realpath "${2:-$source_dir/build/quorvel}")
 rounds="${3:-15}"
 for tool in goldendict Xvfb python3 "$quorvel"; do
     command -v "$tool" >/dev/null || { echo "vs-goldendict: $tool is missing" >&2; exit 2; }
@@ -69,8 +69,9 @@ event = ctypes.create_string_buffer(192)
 env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=work + "/home",
            XDG_RUNTIME_DIR=work + "/run")
 
-def first_window(command, cwd):
-    """Milliseconds from the start of the process to its first top-level window mapped."""
+def first_window(command, cwd, linger=0.0):
+    """Milliseconds from the start of the process to its first top-level window mapped; the
+    process is then ended (after linger seconds)."""
     with open(os.devnull, "wb") as null:
         start = time.perf_counter()
         child = subprocess.Popen(command, cwd=cwd, env=env, stdout=null, stderr=null,
@@ -84,6 +85,7 @@ def first_window(command, cwd):
                     shown = (time.perf_counter() - start) * 1000.0
             if shown is None:
                 select.select([x.XConnectionNumber(dpy)], [], [], 0.05)
+        time.sleep(linger)
         child.send_signal(signal.SIGTERM)
         try:
             child.wait(10)
@@ -97,7 +99,8 @@ def first_window(command, cwd):
 
 a = ([quorvel], work + "/quorvel")
 b = (["goldendict"], work + "/home")
-first_window(*a), first_window(*b)
+# GoldenDict builds its indexes of the dictionary in the background at its first start.
+first_window(*a), first_window(*b, linger=20.0)
 times_a, times_b, ratios = [], [], []
 for i in range(rounds):
     if i % 2:
