@@ -22,14 +22,17 @@ QString programFolder()
 }
 
 // The installed module, relative to the program's own folder, so that a staged or moved install
-// finds it; then the one this build tree made, for programs run where they were built.
+// finds it; for a program run inside the build tree that made it, that tree's module. An
+// installed program never reaches into a build tree.
 QStringList modulePaths()
 {
     const QString name = QString::fromLatin1(ServerEngineFileName);
-    return {QDir::cleanPath(
-                QDir(programFolder())
-                    .filePath(QStringLiteral(QUORVEL_BIN_TO_MODULEDIR) + QLatin1Char('/') + name)),
-            QDir(QStringLiteral(QUORVEL_BUILD_MODULEDIR)).filePath(name)};
+    const QString folder = programFolder();
+    QStringList paths{QDir::cleanPath(
+        QDir(folder).filePath(QStringLiteral(QUORVEL_BIN_TO_MODULEDIR) + QLatin1Char('/') + name))};
+    if (folder.startsWith(QStringLiteral(QUORVEL_BUILD_TREE "/")))
+        paths.append(QDir(QStringLiteral(QUORVEL_BUILD_TREE "/modules")).filePath(name));
+    return paths;
 }
 
 QString cannotOpen(const QString &why)
