@@ -5,18 +5,16 @@
 #   bench/vs-sdcv.sh CATALOGUE_DIR [QUORVEL_LOOKUP] [ROUNDS]
 #
 # CATALOGUE_DIR holds vestri.dat and vestri.ini (for instance the bundled catalogue that
-# quorvel-catalog makes from the npm packages). A StarDict dictionary of the same idioms (the
-# idiom as the headword; its pinyin and explanation as the article) is made from it with
-# stardict-tools' tabfile in a temporary folder. Needs the Debian packages sdcv, stardict-tools,
-# sqlcipher and python3; installs nothing. Each row runs both commands ROUNDS times (default 15)
+# quorvel-catalog makes from the npm packages). A StarDict dictionary of the same idioms is made
+# from it in a temporary folder by bench/stardict-dictionary.sh. Needs the Debian packages sdcv,
+# stardict-tools, sqlcipher and python3; installs nothing. Each row runs both commands ROUNDS times (default 15)
 # after one warm-up each, A B then B A in turn, output thrown away.
 set -eu
 catalogue=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 lookup="${2:-$source_dir/build/tools/lookup/quorvel-lookup}"
 rounds="${3:-15}"
-tabfile=/usr/lib/stardict-tools/tabfile
-for tool in sdcv sqlcipher python3 "$tabfile" "$lookup"; do
+for tool in sdcv python3 "$lookup"; do
     command -v "$tool" >/dev/null || { echo "vs-sdcv: $tool is missing" >&2; exit 2; }
 done
 
@@ -24,19 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/stardict/dic"
 
-# The password goes to sqlcipher on its standard input, never on a command line.
-password=$(sed -n 's/^[[:space:]]*DatabasePassword[[:space:]]*=[[:space:]]*//Ip' \
-    "$catalogue/vestri.ini" | tr -d '\r' | head -n 1 | sed "s/'/''/g")
-sqlcipher "$catalogue/vestri.dat" >"$work/stardict/dic/idioms.txt" <<SQL
-PRAGMA key='$password';
-.headers off
-.mode list
-.separator "\t"
-SELECT ItemName, ItemPY || '\n' || replace(replace(coalesce(Description, ''), char(13), ''),
-       char(10), '\n') FROM Item ORDER BY ItemID;
-SQL
-unset password
-"$tabfile" "$work/stardict/dic/idioms.txt" >/dev/null 2>&1
+"$source_dir/bench/stardict-dictionary.sh" "$catalogue" "$work/stardict/dic"
 longtail=$(tail -n 1 "$work/stardict/dic/idioms.txt" | cut -f 1)
 echo "vs-sdcv: $(wc -l <"$work/stardict/dic/idioms.txt") idioms; long-tail idiom $longtail"
 

@@ -201,7 +201,14 @@ bool CatalogueUpgrade::isOlder(const QString &dataPath, const QByteArray &passwo
 {
     Database db(dataPath, Database::Mode::ReadOnly);
     openKeyed(db, password);
-    return !db.hasTable(ReadingTable);
+    // A stale meaning index is no sign of age: the search reads every explanation until the next
+    // build, and the tables are there.
+    for (const QString &table :
+         {ReadingTable, QStringLiteral("ItemBigram"), QStringLiteral("ItemBigramState")}) {
+        if (!db.hasTable(table))
+            return true;
+    }
+    return false;
 }
 
 namespace {

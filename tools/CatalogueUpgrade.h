@@ -24,7 +24,8 @@ public:
     };
 
     // True when the catalogue lacks what this builder writes (it was made by an earlier one or
-    // by another tool). Throws CatalogueError when the file cannot be read with the password.
+    // by another tool): the readings table or the meaning index. Throws CatalogueError when the
+    // file cannot be read with the password.
     [[nodiscard]] static bool isOlder(const QString &dataPath, const QByteArray &password);
 
     // Reads a copy of the file taken while no other process has it open, so that the digest

@@ -3,7 +3,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/KeyStore.h"
-#include "platform/db/PgEngine.h"
+#include "platform/db/ServerEngineModule.h"
 #include "platform/db/SqliteEngine.h"
 
 namespace qdb {
@@ -26,7 +26,7 @@ void Connection::open()
         m_engine = SqliteEngine::open(parts.dataSource, parts.password,
                                       {m_match, m_readOnly, m_keyStore.get()});
     else
-        m_engine = PgEngine::open(parts.server, parts.password, m_matchRegex);
+        m_engine = openServerEngine(parts.server, parts.password, m_matchRegex);
 }
 
 void Connection::close()

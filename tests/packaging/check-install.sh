@@ -97,6 +97,33 @@ env HOME="$home" XDG_DATA_HOME="$stage/data" QUORVEL_STANDIN_LOG="$log" \
     "$prefix/libexec/quorvel/quorvel-launch"
 [ "$(sed -n 1p "$log")" = "$stage/data/quorvel" ] || fail "XDG_DATA_HOME not used"
 
+# The server's engine is a module loaded only when a server is named: the terminal look-up links
+# no client library; the installed look-up finds the module (the unreachable server is then the
+# error); without it the look-up names the missing file, and still reads a catalogue file.
+lookup=$prefix/bin/quorvel-lookup
+module=$(find "$prefix" -name quorvel-postgres.so)
+[ -n "$module" ] || fail "the server engine module is not installed"
+if ldd "$lookup" | grep -q libpq; then fail "quorvel-lookup links libpq"; fi
+onServer=$stage/on-server
+mkdir -p "$onServer"
+printf '[SYSTEM]\r\nDatabaseServer=host=127.0.0.1 port=1 dbname=idioms connect_timeout=5\r\n' \
+    >"$onServer/vestri.ini"
+status=0
+"$lookup" --out "$onServer" 一心一意 >/dev/null 2>"$stage/reason" || status=$?
+{ [ "$status" -ne 0 ] && [ "$status" -lt 128 ]; } || fail "server look-up: exit status $status"
+if grep -q "module" "$stage/reason"; then fail "module not found: $(cat "$stage/reason")"; fi
+if [ -n "$module" ]; then
+    mv "$module" "$module.away"
+    status=0
+    "$lookup" --out "$onServer" 一心一意 >/dev/null 2>"$stage/reason" || status=$?
+    { [ "$status" -ne 0 ] && [ "$status" -lt 128 ]; } ||
+        fail "look-up without the module: exit status $status"
+    grep -qF "$module" "$stage/reason" || fail "the missing module is not named: $(cat "$stage/reason")"
+    "$lookup" --out "$template" 一心一意 | grep -q "一心一意" ||
+        fail "the file look-up needs the server module"
+    mv "$module.away" "$module"
+fi
+
 # Without a template the launcher stops with a message and starts nothing.
 rm "$prefix/share/quorvel/catalogue-template.dat" "$log"
 # (No display: the reason goes to the error output only, no box waits for a click.)

@@ -352,6 +352,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("says");
         QTest::newRow("current") << "current" << 0 << "vestri.dat: current";
         QTest::newRow("made without readings") << "older" << 3 << "made by an earlier builder";
+        QTest::newRow("made without the meaning index")
+            << "no meaning index" << 3 << "made by an earlier builder";
+        // A change of a built-in explanation leaves the index stale, not the catalogue older.
+        QTest::newRow("stale meaning index") << "stale" << 0 << "vestri.dat: current";
         QTest::newRow("made by the sqlcipher shell")
             << "shell" << 3 << "made by an earlier builder";
         QTest::newRow("no catalogue") << "none" << 1 << "vestri.dat: no such file";
@@ -396,6 +400,15 @@ private Q_SLOTS:
             QVERIFY(!password.isEmpty());
             if (origin == QLatin1String("older"))
                 QVERIFY(alterCatalogue(dir.path(), password, "DROP TABLE ItemReading"));
+            else if (origin == QLatin1String("no meaning index"))
+                QVERIFY(alterCatalogue(dir.path(), password,
+                                       "DROP TRIGGER ItemBigram_Insert; DROP TRIGGER "
+                                       "ItemBigram_Update; DROP TABLE ItemBigram; "
+                                       "DROP TABLE ItemBigramState"));
+            else if (origin == QLatin1String("stale"))
+                QVERIFY(alterCatalogue(dir.path(), password,
+                                       "UPDATE Item SET Description = '改过的解释' WHERE "
+                                       "ItemID = 1; DELETE FROM ItemBigramState"));
             else if (origin == QLatin1String("wrong password"))
                 writeFile(ini, "[SYSTEM]\r\nDatabasePassword=notit\r\n");
             else if (origin == QLatin1String("no password"))
