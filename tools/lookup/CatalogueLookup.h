@@ -2,8 +2,8 @@
 
 #include "core/ChainRules.h"
 #include "core/EntryText.h"
-#include "core/SearchRequest.h"
 #include "data/CmnDBAccess.h"
+#include "platform/base/SearchRequest.h"
 #include "tools/CatalogueError.h"
 
 #include <QHash>

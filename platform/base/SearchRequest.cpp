@@ -1,4 +1,4 @@
-#include "core/SearchRequest.h"
+#include "platform/base/SearchRequest.h"
 
 #include <QStringDecoder>
 #include <algorithm>
