@@ -1,4 +1,4 @@
-#include "platform/ui/PrivateSocketFolder.h"
+#include "platform/base/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qui::PrivateSocketFolder {
+namespace qbase::PrivateFolder {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool peerIsThisUser(qintptr descriptor)
     return uid && *uid == ::geteuid();
 }
 
-} // namespace qui::PrivateSocketFolder
+} // namespace qbase::PrivateFolder

@@ -4,14 +4,14 @@
 #include <optional>
 #include <sys/types.h>
 
-namespace qui {
+namespace qbase {
 
-// Where this user's local sockets may lie, and how a socket's other end is known to be this
-// user's. A socket in a folder that another user can enter, or that another user owns, can be
-// bound by that user first or swapped for theirs: such a folder is never used (the rule of
-// ssh-agent and pulseaudio). The folder is a real directory (not a link), owned by the user,
-// with no access for group or others.
-namespace PrivateSocketFolder {
+// Where this user's private files may lie (the local sockets, the kept catalogue keys), and how
+// a socket's other end is known to be this user's. A socket or a file in a folder that another
+// user can enter, or that another user owns, can be made by that user first, read or swapped for
+// theirs: such a folder is never used (the rule of ssh-agent and pulseaudio). The folder is a
+// real directory (not a link), owned by the user, with no access for group or others.
+namespace PrivateFolder {
 
 // The reason the folder cannot hold this user's sockets; empty when it can.
 [[nodiscard]] QString problem(const QString &path);
@@ -34,6 +34,6 @@ namespace PrivateSocketFolder {
 // Whether the other end of the socket is a process of this user.
 [[nodiscard]] bool peerIsThisUser(qintptr descriptor);
 
-} // namespace PrivateSocketFolder
+} // namespace PrivateFolder
 
-} // namespace qui
+} // namespace qbase
