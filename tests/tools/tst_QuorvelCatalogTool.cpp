@@ -4,7 +4,7 @@
 #include "data/BizVestri.h"
 #include "data/DBAWordList.h"
 #include "tests/support/TestCatalogue.h"
-#include "tools/CatalogueSession.h"
+#include "tools/catalogue/CatalogueSession.h"
 
 #include <QDir>
 #include <QFile>

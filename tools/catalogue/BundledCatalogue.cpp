@@ -1,12 +1,12 @@
-#include "tools/BundledCatalogue.h"
+#include "tools/catalogue/BundledCatalogue.h"
 
 #include "core/PinyinText.h"
-#include "tools/CatalogueExplanations.h"
-#include "tools/ExplanationRepair.h"
-#include "tools/MisSimplifiedTwins.h"
-#include "tools/PinyinPhrases.h"
-#include "tools/PinyinProReadings.h"
-#include "tools/ReadingCorrections.h"
+#include "tools/catalogue/explanations/CatalogueExplanations.h"
+#include "tools/catalogue/explanations/ExplanationRepair.h"
+#include "tools/catalogue/rules/MisSimplifiedTwins.h"
+#include "tools/catalogue/rules/ReadingCorrections.h"
+#include "tools/catalogue/sources/PinyinPhrases.h"
+#include "tools/catalogue/sources/PinyinProReadings.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tools/Catalogue.h"
-#include "tools/CatalogueExplanations.h"
-#include "tools/CedictIdiomReader.h"
-#include "tools/ReadingDecision.h"
+#include "tools/catalogue/Catalogue.h"
+#include "tools/catalogue/explanations/CatalogueExplanations.h"
+#include "tools/catalogue/rules/ReadingDecision.h"
+#include "tools/catalogue/sources/CedictIdiomReader.h"
 
 #include <QList>
 #include <QStringList>

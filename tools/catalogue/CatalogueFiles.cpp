@@ -1,6 +1,6 @@
-#include "tools/CatalogueFiles.h"
+#include "tools/catalogue/CatalogueFiles.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "tools/CatalogueSession.h"
+#include "tools/catalogue/CatalogueSession.h"
 
 #include "core/CmnAppConfig.h"
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "tools/CataloguePassword.h"
+#include "tools/exchange/CataloguePassword.h"
 
 #include "core/CmnAppConfig.h"
 #include "core/IniFile.h"
 #include "core/IniFileError.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QFile>
 #include <QRandomGenerator>

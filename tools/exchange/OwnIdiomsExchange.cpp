@@ -1,4 +1,4 @@
-#include "tools/OwnIdiomsExchange.h"
+#include "tools/exchange/OwnIdiomsExchange.h"
 
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
@@ -11,8 +11,8 @@
 #include "data/WordListExport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "tools/CatalogueError.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "core/EntryText.h"
 #include "data/CmnDBAccess.h"
 #include "platform/base/SearchRequest.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QHash>
 #include <QList>

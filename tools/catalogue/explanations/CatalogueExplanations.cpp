@@ -1,10 +1,10 @@
-#include "tools/CatalogueExplanations.h"
+#include "tools/catalogue/explanations/CatalogueExplanations.h"
 
 #include "core/TraditionalChinese.h"
-#include "tools/CncharExplanations.h"
-#include "tools/ExplanationMarks.h"
-#include "tools/ExplanationRepair.h"
-#include "tools/GlossColons.h"
+#include "tools/catalogue/explanations/ExplanationMarks.h"
+#include "tools/catalogue/explanations/ExplanationRepair.h"
+#include "tools/catalogue/explanations/GlossColons.h"
+#include "tools/catalogue/sources/CncharExplanations.h"
 
 namespace qcat {
 

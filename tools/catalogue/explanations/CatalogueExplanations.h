@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tools/ExplanationCorpus.h"
-#include "tools/ExplanationFlaws.h"
-#include "tools/GarbleMending.h"
+#include "tools/catalogue/explanations/ExplanationCorpus.h"
+#include "tools/catalogue/explanations/ExplanationFlaws.h"
+#include "tools/catalogue/explanations/GarbleMending.h"
 
 #include <QHash>
 #include <QSet>

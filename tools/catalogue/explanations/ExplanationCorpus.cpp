@@ -1,4 +1,4 @@
-#include "tools/ExplanationCorpus.h"
+#include "tools/catalogue/explanations/ExplanationCorpus.h"
 
 #include <QStringMatcher>
 

@@ -1,8 +1,8 @@
-#include "tools/ExplanationFlaws.h"
+#include "tools/catalogue/explanations/ExplanationFlaws.h"
 
-#include "tools/ExplanationMarks.h"
-#include "tools/ExplanationRepair.h"
-#include "tools/GlossColons.h"
+#include "tools/catalogue/explanations/ExplanationMarks.h"
+#include "tools/catalogue/explanations/ExplanationRepair.h"
+#include "tools/catalogue/explanations/GlossColons.h"
 
 #include <QSet>
 

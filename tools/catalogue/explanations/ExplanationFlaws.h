@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ExplanationGarble.h"
+#include "tools/catalogue/explanations/ExplanationGarble.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "tools/ExplanationGarble.h"
+#include "tools/catalogue/explanations/ExplanationGarble.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
-#include "tools/ExplanationMarks.h"
+#include "tools/catalogue/explanations/ExplanationMarks.h"
 
-#include "tools/ExplanationGarble.h"
+#include "tools/catalogue/explanations/ExplanationGarble.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "tools/GarbleMending.h"
+#include "tools/catalogue/explanations/GarbleMending.h"
 
-#include "tools/ExplanationCorpus.h"
-#include "tools/ExplanationGarble.h"
+#include "tools/catalogue/explanations/ExplanationCorpus.h"
+#include "tools/catalogue/explanations/ExplanationGarble.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
-#include "tools/GlossColons.h"
+#include "tools/catalogue/explanations/GlossColons.h"
 
-#include "tools/ExplanationGarble.h"
+#include "tools/catalogue/explanations/ExplanationGarble.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "tools/MisSimplifiedTwins.h"
+#include "tools/catalogue/rules/MisSimplifiedTwins.h"
 
-#include "tools/ReadingDecision.h"
+#include "tools/catalogue/rules/ReadingDecision.h"
 
 #include <QHash>
 #include <QStringList>

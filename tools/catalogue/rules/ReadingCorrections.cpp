@@ -1,10 +1,10 @@
-#include "tools/ReadingCorrections.h"
+#include "tools/catalogue/rules/ReadingCorrections.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 namespace qcat {
 
-// The table's text, generated from tools/reading-corrections.tsv at configure time.
+// The table's text, generated from tools/catalogue/rules/reading-corrections.tsv at configure time.
 extern const char ReadingCorrectionsText[];
 
 const ReadingCorrections &ReadingCorrections::builtIn()

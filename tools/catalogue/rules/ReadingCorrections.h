@@ -8,7 +8,7 @@
 namespace qcat {
 
 // The reviewed readings that the rules of the data cannot decide, kept in the repository as
-// tools/reading-corrections.tsv and built into the builder: a row per idiom,
+// tools/catalogue/rules/reading-corrections.tsv and built into the builder: a row per idiom,
 //     idiom <TAB> tone-marked syllables, one per character <TAB> the reason
 // Lines starting with "#" and empty lines are comments.
 class ReadingCorrections

@@ -1,4 +1,4 @@
-#include "tools/ReadingDecision.h"
+#include "tools/catalogue/rules/ReadingDecision.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "tools/CedictIdiomReader.h"
+#include "tools/catalogue/sources/CedictIdiomReader.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "tools/CncharExplanations.h"
+#include "tools/catalogue/sources/CncharExplanations.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "tools/CncharIdiomList.h"
+#include "tools/catalogue/sources/CncharIdiomList.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QFile>
 #include <QJsonArray>

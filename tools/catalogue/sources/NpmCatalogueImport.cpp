@@ -1,11 +1,11 @@
-#include "tools/NpmCatalogueImport.h"
+#include "tools/catalogue/sources/NpmCatalogueImport.h"
 
-#include "tools/CncharExplanations.h"
-#include "tools/CncharIdiomList.h"
-#include "tools/NpmPackage.h"
-#include "tools/PinyinPhrases.h"
-#include "tools/PinyinProReadings.h"
-#include "tools/ReadingCorrections.h"
+#include "tools/catalogue/rules/ReadingCorrections.h"
+#include "tools/catalogue/sources/CncharExplanations.h"
+#include "tools/catalogue/sources/CncharIdiomList.h"
+#include "tools/catalogue/sources/NpmPackage.h"
+#include "tools/catalogue/sources/PinyinPhrases.h"
+#include "tools/catalogue/sources/PinyinProReadings.h"
 
 namespace qcat {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/BundledCatalogue.h"
+#include "tools/catalogue/BundledCatalogue.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "tools/NpmPackage.h"
+#include "tools/catalogue/sources/NpmPackage.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "tools/PinyinPhrases.h"
+#include "tools/catalogue/sources/PinyinPhrases.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "tools/PinyinProReadings.h"
+#include "tools/catalogue/sources/PinyinProReadings.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
 
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "tools/CatalogueDatabase.h"
+#include "tools/catalogue/write/CatalogueDatabase.h"
 
 #include "platform/db/SqliteFileAccess.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QFile>
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
-#include "tools/CatalogueUpgrade.h"
+#include "tools/catalogue/write/CatalogueUpgrade.h"
 
 #include "data/DBAWordList.h"
-#include "tools/CatalogueDatabase.h"
-#include "tools/CatalogueError.h"
-#include "tools/CatalogueFiles.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/CatalogueFiles.h"
+#include "tools/catalogue/write/CatalogueDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "tools/CatalogueWriter.h"
+#include "tools/catalogue/write/CatalogueWriter.h"
 
 #include "data/DBAWordList.h"
 #include "data/Schema.h"
-#include "tools/CatalogueDatabase.h"
-#include "tools/CatalogueError.h"
-#include "tools/CatalogueFiles.h"
-#include "tools/CataloguePassword.h"
-#include "tools/MeaningIndexWriter.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/CatalogueFiles.h"
+#include "tools/catalogue/write/CatalogueDatabase.h"
+#include "tools/catalogue/write/MeaningIndexWriter.h"
+#include "tools/exchange/CataloguePassword.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "tools/MeaningIndexWriter.h"
+#include "tools/catalogue/write/MeaningIndexWriter.h"
 
 #include "data/MeaningIndex.h"
-#include "tools/CatalogueDatabase.h"
+#include "tools/catalogue/write/CatalogueDatabase.h"
 
 #include <QMap>
 

@@ -1,9 +1,9 @@
-#include "tools/ServerCatalogueWriter.h"
+#include "tools/catalogue/write/ServerCatalogueWriter.h"
 
 #include "data/Schema.h"
 #include "platform/db/PgEngine.h"
 #include "platform/db/PgResult.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <libpq-fe.h>
 #include <memory>
