@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that keep the tree as clean as it is: every C++ file formatted by the tree's
 # .clang-format, and includes that follow the layering (docs/design.md): each folder includes
-# only the folders below it, and everything below the windows uses Qt Core only.
+# only the folders below it, and everything below the windows uses Qt Core only; and no file or
+# function longer than scripts/measure-size.sh allows.
 # Run by the test command before it builds; exits non-zero and names each offence.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -84,5 +85,10 @@ for file in "${sources[@]}"; do
     layer=$(layer_of "$file")
     [ -n "$layer" ] && check_file "$file" "$layer"
 done
+
+# No file over 600 lines and no function over 60 outside tests/ and bench/.
+if ! scripts/measure-size.sh >&2; then
+    fail "files or functions too long (above); split them where the code has a seam"
+fi
 
 exit $status
