@@ -22,8 +22,8 @@
 #include "data/SearchConditions.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/Application.h"
-#include "tools/CatalogueError.h"
-#include "tools/ServerCatalogueWriter.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/write/ServerCatalogueWriter.h"
 #include "ui/main/WinMain.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "data/WordListExport.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ImageList.h"
-#include "tools/CatalogueSession.h"
+#include "tools/catalogue/CatalogueSession.h"
 #include "ui/wordlist/WinWordList.h"
 
 #include <QApplication>

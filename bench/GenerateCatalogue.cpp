@@ -2,7 +2,7 @@
 // root (root/idioms-<count>/vestri.dat and vestri.ini), keeping the ones already there.
 
 #include "bench/IdiomGenerator.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

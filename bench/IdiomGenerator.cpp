@@ -1,8 +1,8 @@
 #include "bench/IdiomGenerator.h"
 
 #include "core/PinyinText.h"
-#include "tools/CataloguePassword.h"
-#include "tools/CatalogueWriter.h"
+#include "tools/catalogue/write/CatalogueWriter.h"
+#include "tools/exchange/CataloguePassword.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #include "core/CatalogueKeyCache.h"
 
+#include "platform/base/PrivateFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -54,23 +56,13 @@ TCatalogueKeyCache::TCatalogueKeyCache(const QString &dataFile, const QString &f
     m_file = folder + QStringLiteral("/key-") + QString::fromLatin1(digest);
 }
 
-bool TCatalogueKeyCache::IsPrivateFolder(const QString &path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
-
 QString TCatalogueKeyCache::UserFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
                                ? runtime + QStringLiteral("/quorvel")
                                : QDir::tempPath() + QStringLiteral("/quorvel-%1").arg(::geteuid());
-    ::mkdir(native(folder).constData(), 0700);
-    return IsPrivateFolder(folder) ? folder : QString();
+    return qbase::PrivateFolder::prepare(folder).isEmpty() ? folder : QString();
 }
 
 QByteArray TCatalogueKeyCache::load(const QByteArray &binding)

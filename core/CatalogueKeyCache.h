@@ -21,11 +21,9 @@ public:
     [[nodiscard]] QByteArray load(const QByteArray &binding) override;
     void save(const QByteArray &binding, const QByteArray &key) override;
 
-    // The user's folder for kept keys, made when missing; empty when there is none that only
-    // this user may enter.
+    // The user's folder for kept keys, made when missing; empty when it is not one that only
+    // this user may enter (qbase::PrivateFolder).
     [[nodiscard]] static QString UserFolder();
-    // Whether path is a folder of this user (not a link) that nobody else may enter.
-    [[nodiscard]] static bool IsPrivateFolder(const QString &path);
 
 private:
     QString m_file;

@@ -1,5 +1,7 @@
 #include "core/EntryText.h"
 
+#include "platform/base/TextLines.h"
+
 namespace EntryText {
 
 namespace {
@@ -29,13 +31,7 @@ QList<Piece> Compose(const Fields &fields)
 
 QStringList SplitBlock(const QString &text)
 {
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(u'\r', u'\n');
-    QStringList lines = normalised.split(u'\n');
-    if (lines.size() > 1 && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
+    return qbase::SplitLines(text);
 }
 
 QString PlainText(const Fields &fields, const QString &lineBreak)

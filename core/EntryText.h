@@ -33,9 +33,7 @@ struct Piece
 
 [[nodiscard]] QList<Piece> Compose(const Fields &fields);
 
-// A block of text as lines: every line break (CR LF, CR or LF) ends a line, an empty line
-// before a break included; an empty piece after the last break is dropped. A text without any
-// break is one line, even when empty.
+// A block of text as lines, as the viewer cuts it (qbase::SplitLines).
 [[nodiscard]] QStringList SplitBlock(const QString &text);
 
 // The text of the whole entry as the viewer copies it after 全选: a title continues its

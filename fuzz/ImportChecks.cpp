@@ -1,12 +1,12 @@
 // The catalogue builder's readers of outside files: our TSV format and the npm data packages.
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/CatalogueError.h"
-#include "tools/CedictIdiomReader.h"
-#include "tools/CncharExplanations.h"
-#include "tools/CncharIdiomList.h"
-#include "tools/PinyinProReadings.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/CedictIdiomReader.h"
+#include "tools/catalogue/sources/CncharExplanations.h"
+#include "tools/catalogue/sources/CncharIdiomList.h"
+#include "tools/catalogue/sources/PinyinProReadings.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SpokenSyllables.h"
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/SpokenSyllable.h"
 
 #include <QFuture>
 #include <QStringList>

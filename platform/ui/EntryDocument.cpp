@@ -1,6 +1,6 @@
 #include "platform/ui/EntryDocument.h"
 
-#include "core/EntryText.h"
+#include "platform/base/TextLines.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ void EntryDocument::addText(const QString &text, int style, bool newLine)
 
 void EntryDocument::addTextBlock(const QString &text, int style)
 {
-    for (const QString &line : EntryText::SplitBlock(text))
+    for (const QString &line : qbase::SplitLines(text))
         addText(line, style, true);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/ui/SingleInstance.h"
 
-#include "platform/ui/PrivateSocketFolder.h"
+#include "platform/base/PrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,12 +23,12 @@ constexpr int ReadTimeoutMs = 3000;
 // listener is another user's process, is no copy of ours.
 bool ownCopyAnswers(const QString &name)
 {
-    if (!PrivateSocketFolder::isOwnSocket(name))
+    if (!qbase::PrivateFolder::isOwnSocket(name))
         return false;
     QLocalSocket probe;
     probe.connectToServer(name);
     return probe.waitForConnected(500) &&
-           PrivateSocketFolder::peerIsThisUser(probe.socketDescriptor());
+           qbase::PrivateFolder::peerIsThisUser(probe.socketDescriptor());
 }
 
 } // namespace
@@ -45,7 +45,7 @@ QString SingleInstance::serverName(const QString &folder)
     const QByteArray key = QByteArray::number(::getuid()) + '\0' + canonical.toUtf8();
     const QByteArray hash =
         QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
-    const QString directory = PrivateSocketFolder::find();
+    const QString directory = qbase::PrivateFolder::find();
     if (directory.isEmpty())
         return {};
     return QDir(directory).filePath(QStringLiteral("quorvel-") + QLatin1String(hash));
@@ -55,14 +55,14 @@ bool SingleInstance::sendToRunning(const QString &folder, const SearchRequest &r
                                    int timeoutMs)
 {
     const QString name = serverName(folder);
-    if (name.isEmpty() || !PrivateSocketFolder::isOwnSocket(name))
+    if (name.isEmpty() || !qbase::PrivateFolder::isOwnSocket(name))
         return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     // The text goes to nobody but a process of this user.
-    if (!PrivateSocketFolder::peerIsThisUser(socket.socketDescriptor())) {
+    if (!qbase::PrivateFolder::peerIsThisUser(socket.socketDescriptor())) {
         socket.abort();
         return false;
     }
@@ -102,7 +102,7 @@ void SingleInstance::acceptConnection()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         // The socket's folder and mode keep other users out; should they fail, the kernel's word
         // on who connected still does.
-        if (!PrivateSocketFolder::peerIsThisUser(socket->socketDescriptor())) {
+        if (!qbase::PrivateFolder::peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SearchRequest.h"
+#include "platform/base/SearchRequest.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,7 @@ namespace qui {
 // already running on the same working folder. Every copy listens where it can; the first one on
 // a folder keeps the name and the others run on as they always did: nothing here keeps a second
 // copy from starting. The socket lies in a folder that only the user can enter
-// (PrivateSocketFolder), both ends check that the other is a process of the same user, and what
+// (qbase::PrivateFolder), both ends check that the other is a process of the same user, and what
 // arrives is still checked as any outside input (SearchRequest::Decode).
 class SingleInstance : public QObject
 {

@@ -1,5 +1,5 @@
 #include "core/SearchArguments.h"
-#include "core/SearchRequest.h"
+#include "platform/base/SearchRequest.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 #include "tests/support/TestAppContext.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/TestServerCatalogue.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Catalogue.h"
+#include "tools/catalogue/Catalogue.h"
 
 #include <QObject>
 #include <QTemporaryDir>

@@ -5,30 +5,15 @@
 #include "data/DBAItems.h"
 #include "data/MeaningIndex.h"
 #include "platform/db/ResultSet.h"
+#include "tests/data/MeaningRows.h"
 #include "tests/data/ServiceCatalogue.h"
 
 #include <QTest>
 
 namespace {
 
-QStringList namesOf(qdb::ResultSet *set)
-{
-    QStringList names;
-    if (!set)
-        return {QStringLiteral("<no result set>")};
-    for (set->First(); !set->Eof(); set->Next())
-        names << set->FieldByName(QStringLiteral("ItemName")).AsString();
-    return names;
-}
-
-TParameters meaningConditions(const QStringList &words)
-{
-    TParameters conditions;
-    for (const QString &word : words)
-        conditions.AddParam(QStringLiteral("Description"), QStringLiteral("LIKE"),
-                            QLatin1Char('%') + word + QLatin1Char('%'));
-    return conditions;
-}
+using MeaningRows::meaningConditions;
+using MeaningRows::namesOf;
 
 qdb::Connection *connection()
 {

@@ -7,6 +7,7 @@
 #include "data/CmnParameters.h"
 #include "data/MeaningPrefilter.h"
 #include "platform/db/ResultSet.h"
+#include "tests/data/MeaningRows.h"
 #include "tests/data/ServiceCatalogue.h"
 
 #include <QFile>
@@ -15,24 +16,8 @@
 
 namespace {
 
-QStringList namesOf(qdb::ResultSet *set)
-{
-    QStringList names;
-    if (!set)
-        return {QStringLiteral("<no result set>")};
-    for (set->First(); !set->Eof(); set->Next())
-        names << set->FieldByName(QStringLiteral("ItemName")).AsString();
-    return names;
-}
-
-TParameters meaningConditions(const QStringList &words)
-{
-    TParameters conditions;
-    for (const QString &word : words)
-        conditions.AddParam(QStringLiteral("Description"), QStringLiteral("LIKE"),
-                            QLatin1Char('%') + word + QLatin1Char('%'));
-    return conditions;
-}
+using MeaningRows::meaningConditions;
+using MeaningRows::namesOf;
 
 // The rows of the plain statement, which never goes through the prefilter.
 QStringList plainStatementNames(const TParameters &conditions)

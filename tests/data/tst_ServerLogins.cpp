@@ -5,9 +5,9 @@
 #include "platform/db/Query.h"
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestCatalogue.h"
-#include "tools/CatalogueError.h"
-#include "tools/ServerCatalogueWriter.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
+#include "tools/catalogue/write/ServerCatalogueWriter.h"
 
 #include <QTest>
 #include <libpq-fe.h>

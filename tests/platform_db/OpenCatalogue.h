@@ -2,7 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
-#include "tools/Catalogue.h"
+#include "tools/catalogue/Catalogue.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "tests/support/TestCatalogue.h"
 
 #include "core/CmnAppConfig.h"
-#include "tools/CatalogueError.h"
-#include "tools/CataloguePassword.h"
-#include "tools/CatalogueWriter.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
+#include "tools/catalogue/write/CatalogueWriter.h"
+#include "tools/exchange/CataloguePassword.h"
 
 #include <QDir>
 #include <QFile>

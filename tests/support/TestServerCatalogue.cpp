@@ -2,8 +2,8 @@
 
 #include "core/CmnAppConfig.h"
 #include "tests/support/PgTestServer.h"
-#include "tools/CatalogueError.h"
-#include "tools/ServerCatalogueWriter.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/write/ServerCatalogueWriter.h"
 
 #include <QFile>
 #include <QTest>

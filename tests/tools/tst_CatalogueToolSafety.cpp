@@ -1,3 +1,4 @@
+#include "CatalogToolTest.h"
 #include "KeyedDatabase.h"
 #include "tests/support/TestCatalogue.h"
 
@@ -16,37 +17,11 @@
 
 // quorvel-catalog where something else happens to its folder while it runs: a save of the
 // program, an import, a second build, a replacement that was killed half way, a linked file.
-class tst_CatalogueToolSafety : public QObject
+class tst_CatalogueToolSafety : public CatalogToolTest
 {
     Q_OBJECT
 
 private:
-    static constexpr int Patience = 60000; // ms a run of the tool may take at most
-
-    static std::unique_ptr<QProcess> startTool(const QStringList &arguments)
-    {
-        auto tool = std::make_unique<QProcess>();
-        tool->start(QStringLiteral(QUORVEL_CATALOG_TOOL), arguments);
-        return tool;
-    }
-
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    static Run finish(QProcess &tool, const QByteArray &outSoFar = {})
-    {
-        if (!tool.waitForFinished(Patience) || tool.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {tool.exitCode(), QString::fromUtf8(outSoFar + tool.readAllStandardOutput()),
-                QString::fromUtf8(tool.readAllStandardError())};
-    }
-
-    static Run runTool(const QStringList &arguments) { return finish(*startTool(arguments)); }
-
     // Waits until the tool says it waits for the folder (or ends); gives what it printed.
     static QByteArray untilWaiting(QProcess &tool)
     {
@@ -79,12 +54,6 @@ private:
         return -1;
     }
 
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     static bool copyFile(const QString &from, const QString &to)
     {
         QFile::remove(to);
@@ -94,27 +63,13 @@ private:
     // A save as the program makes it: open, write, close.
     static bool saveIdiom(const QString &dir, const QString &password, const char *insert)
     {
-        sqlite3 *db = nullptr;
-        const QByteArray file = QFile::encodeName(TestCatalogue::dataFilePath(dir));
-        const QByteArray key = password.toLatin1();
-        const bool done =
-            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-            sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
-            sqlite3_exec(db, insert, nullptr, nullptr, nullptr) == SQLITE_OK;
-        return sqlite3_close(db) == SQLITE_OK && done;
+        return alterCatalogue(dir, password, insert);
     }
 
     static QStringList ownIdioms(const QString &dir, const QString &password)
     {
         const KeyedDatabase db(TestCatalogue::dataFilePath(dir), password.toLatin1());
         return db.rows("SELECT ItemName FROM Item WHERE UserDefine <> 0 ORDER BY ItemName");
-    }
-
-    static void replacingModes()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("upgrade") << "--upgrade";
-        QTest::newRow("replace") << "--replace";
     }
 
 private Q_SLOTS:

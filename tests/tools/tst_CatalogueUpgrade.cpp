@@ -1,6 +1,6 @@
-#include "tools/CatalogueDatabase.h"
-#include "tools/CatalogueUpgrade.h"
-#include "tools/CatalogueWriter.h"
+#include "tools/catalogue/write/CatalogueDatabase.h"
+#include "tools/catalogue/write/CatalogueUpgrade.h"
+#include "tools/catalogue/write/CatalogueWriter.h"
 
 #include <QDir>
 #include <QRegularExpression>

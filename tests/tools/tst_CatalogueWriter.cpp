@@ -1,8 +1,8 @@
 #include "KeyedDatabase.h"
 #include "tests/support/TestCatalogue.h"
-#include "tools/CatalogueError.h"
-#include "tools/CataloguePassword.h"
-#include "tools/CatalogueWriter.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/write/CatalogueWriter.h"
+#include "tools/exchange/CataloguePassword.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tools/CncharIdiomList.h"
+#include "tools/catalogue/sources/CncharIdiomList.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "tools/ExplanationCorpus.h"
-#include "tools/ExplanationGarble.h"
-#include "tools/GarbleMending.h"
+#include "tools/catalogue/explanations/ExplanationCorpus.h"
+#include "tools/catalogue/explanations/ExplanationGarble.h"
+#include "tools/catalogue/explanations/GarbleMending.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tools/ExplanationMarks.h"
+#include "tools/catalogue/explanations/ExplanationMarks.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "tools/ExplanationRepair.h"
+#include "tools/catalogue/explanations/ExplanationRepair.h"
 
 #include <QHash>
 #include <QTest>

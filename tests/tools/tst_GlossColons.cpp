@@ -1,4 +1,4 @@
-#include "tools/GlossColons.h"
+#include "tools/catalogue/explanations/GlossColons.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "tools/IdiomTextCorrections.h"
+#include "tools/catalogue/rules/IdiomTextCorrections.h"
 
 #include <QTest>
 

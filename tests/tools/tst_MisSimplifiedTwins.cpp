@@ -1,4 +1,4 @@
-#include "tools/MisSimplifiedTwins.h"
+#include "tools/catalogue/rules/MisSimplifiedTwins.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "tools/CatalogueError.h"
-#include "tools/CncharExplanations.h"
-#include "tools/CncharIdiomList.h"
-#include "tools/NpmCatalogueImport.h"
-#include "tools/PinyinProReadings.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/CncharExplanations.h"
+#include "tools/catalogue/sources/CncharIdiomList.h"
+#include "tools/catalogue/sources/NpmCatalogueImport.h"
+#include "tools/catalogue/sources/PinyinProReadings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tests/data/ServiceCatalogue.h"
-#include "tools/CatalogueError.h"
-#include "tools/OwnIdiomsExchange.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
+#include "tools/exchange/OwnIdiomsExchange.h"
 
 #include <QFile>
 #include <QTemporaryDir>

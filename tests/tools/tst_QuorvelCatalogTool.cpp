@@ -1,10 +1,11 @@
+#include "CatalogToolTest.h"
 #include "KeyedDatabase.h"
 #include "core/CmnAppContext.h"
 #include "core/CmnDBConnection.h"
 #include "data/BizVestri.h"
 #include "data/DBAWordList.h"
 #include "tests/support/TestCatalogue.h"
-#include "tools/CatalogueSession.h"
+#include "tools/catalogue/CatalogueSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,23 +18,11 @@
 #include <unistd.h>
 
 // The quorvel-catalog program as a user runs it.
-class tst_QuorvelCatalogTool : public QObject
+class tst_QuorvelCatalogTool : public CatalogToolTest
 {
     Q_OBJECT
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    static Run runTool(const QStringList &arguments)
-    {
-        return runProgram(QStringLiteral(QUORVEL_CATALOG_TOOL), arguments);
-    }
-
     // The tool as an ordinary user: the superuser writes a file whatever its mode says.
     static Run runToolAsUser(const QStringList &arguments)
     {
@@ -55,24 +44,6 @@ private:
                                                      QFileDevice::ExeOwner |
                                                      QFileDevice::ExeOther) &&
                QProcess::execute(QStringLiteral("chown"), {"-R", "65534:65534", folder}) == 0;
-    }
-
-    // The two ways of putting a new catalogue in the place of an existing one.
-    static void replacingModes()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("upgrade") << "--upgrade";
-        QTest::newRow("replace") << "--replace";
-    }
-
-    static Run runProgram(const QString &program, const QStringList &arguments)
-    {
-        QProcess tool;
-        tool.start(program, arguments);
-        if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-                QString::fromUtf8(tool.readAllStandardError())};
     }
 
     static QString fixture(const QString &name) { return TestCatalogue::fixturePath(name); }
@@ -102,12 +73,6 @@ private:
         file.write(bytes);
     }
 
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // The options that name the four hand-made packages of tests/fixtures/npm/.
     static QStringList npmSources()
     {
@@ -125,20 +90,6 @@ private:
             return {};
         writeFile(QDir(copy).filePath("package/" + file), bytes);
         return copy;
-    }
-
-    // Runs statements on a catalogue behind the builder's back, as another tool would.
-    static bool alterCatalogue(const QString &dir, const QString &password, const char *sql)
-    {
-        sqlite3 *db = nullptr;
-        const QByteArray file = QFile::encodeName(TestCatalogue::dataFilePath(dir));
-        const QByteArray key = password.toLatin1();
-        const bool done =
-            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-            sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
-            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(db);
-        return done;
     }
 
     // Makes dir/vestri.dat and vestri.ini with the sqlcipher shell; false when it is missing.

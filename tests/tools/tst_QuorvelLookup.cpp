@@ -4,7 +4,7 @@
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/TestServerCatalogue.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "tools/CatalogueError.h"
-#include "tools/CncharIdiomList.h"
-#include "tools/PinyinPhrases.h"
-#include "tools/ReadingCorrections.h"
-#include "tools/ReadingDecision.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/rules/ReadingCorrections.h"
+#include "tools/catalogue/rules/ReadingDecision.h"
+#include "tools/catalogue/sources/CncharIdiomList.h"
+#include "tools/catalogue/sources/PinyinPhrases.h"
 
 #include <QTest>
 

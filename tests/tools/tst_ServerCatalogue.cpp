@@ -1,8 +1,8 @@
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestCatalogue.h"
-#include "tools/CatalogueError.h"
-#include "tools/ServerCatalogueWriter.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
+#include "tools/catalogue/write/ServerCatalogueWriter.h"
 
 #include <QProcess>
 #include <QTest>

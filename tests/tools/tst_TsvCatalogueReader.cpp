@@ -1,5 +1,5 @@
-#include "tools/CatalogueError.h"
-#include "tools/TsvCatalogueReader.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/sources/TsvCatalogueReader.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "KeyedDatabase.h"
 #include "tests/support/TestCatalogue.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 #include "tools/launcher/UserFolder.h"
 
 #include <QDir>

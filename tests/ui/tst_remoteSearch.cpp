@@ -1,4 +1,4 @@
-#include "core/SearchRequest.h"
+#include "platform/base/SearchRequest.h"
 #include "platform/ui/EntryViewer.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SingleInstance.h"

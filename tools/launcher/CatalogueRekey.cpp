@@ -1,7 +1,7 @@
 #include "tools/launcher/CatalogueRekey.h"
 
-#include "tools/CatalogueDatabase.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/write/CatalogueDatabase.h"
 
 namespace qcat {
 

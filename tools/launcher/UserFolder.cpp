@@ -1,9 +1,9 @@
 #include "tools/launcher/UserFolder.h"
 
-#include "tools/CatalogueError.h"
-#include "tools/CatalogueFiles.h"
-#include "tools/CataloguePassword.h"
-#include "tools/CatalogueWriter.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/CatalogueFiles.h"
+#include "tools/catalogue/write/CatalogueWriter.h"
+#include "tools/exchange/CataloguePassword.h"
 #include "tools/launcher/CatalogueRekey.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // $XDG_DATA_HOME/quorvel on the first start (the user's own catalogue from the installed
 // template, a link to the help) and then runs quorvel in it. The environment is passed on as it
 // is: the user's input method settings (QT_IM_MODULE and the like) reach the program unchanged.
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 #include "tools/launcher/UserFolder.h"
 
 #include <QApplication>

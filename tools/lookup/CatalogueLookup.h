@@ -2,9 +2,9 @@
 
 #include "core/ChainRules.h"
 #include "core/EntryText.h"
-#include "core/SearchRequest.h"
 #include "data/CmnDBAccess.h"
-#include "tools/CatalogueError.h"
+#include "platform/base/SearchRequest.h"
+#include "tools/catalogue/CatalogueError.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SearchRequest.h"
+#include "platform/base/SearchRequest.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "tools/lookup/LookupStrokes.h"
 
-#include "core/SearchRequest.h"
+#include "platform/base/SearchRequest.h"
 #include "platform/strokes/StrokeFile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // quorvel-lookup: the entries of idioms in a terminal, found as the main window finds them.
 // Only reads the catalogue, and needs no display.
 #include "core/SearchArguments.h"
-#include "tools/CatalogueError.h"
+#include "tools/catalogue/CatalogueError.h"
 #include "tools/launcher/UserFolder.h"
 #include "tools/lookup/CatalogueLookup.h"
 #include "tools/lookup/LookupOptions.h"

@@ -105,8 +105,16 @@ private:
     // The idiom the user typed: as typed, else in simplified characters. Sets failed when the
     // catalogue could not be read.
     std::optional<ChainIdiom> FindTyped(const QString &typed, bool &failed);
+    // The steps of the user's answer: the typed idiom and the program's possible answers read
+    // (false, and said, when the catalogue cannot be read); the game's verdict said (true when
+    // the move counts); the program's answer, or the user's win.
+    bool ReadUserMove(const QString &typed, std::optional<ChainIdiom> &idiom,
+                      std::optional<QList<ChainCandidate>> &followers);
+    bool CountsAsMove(ChainGame::Verdict verdict, const QString &typed,
+                      const std::optional<ChainIdiom> &previous,
+                      const std::optional<ChainIdiom> &idiom);
+    void AnswerUser(const ChainIdiom &idiom, const QList<ChainCandidate> &followers);
     void AddMove(const QString &who, const ChainIdiom &idiom);
-    void ProgramAnswers();
     void ShowScore();
     void SaveRecord();
     void Tell(const QString &text);

@@ -250,47 +250,70 @@ void TChainForm::EditAnswerReturn()
         Tell(OverText);
         return;
     }
-    bool failed = false;
-    const std::optional<ChainIdiom> idiom = FindTyped(typed, failed);
-    if (failed) {
-        Tell(ReadFailedText);
-        return;
-    }
-    // The program's possible answers are read before the move counts, so that a catalogue
-    // that cannot be read leaves the game as it was.
+    std::optional<ChainIdiom> idiom;
     std::optional<QList<ChainCandidate>> followers;
-    if (idiom && !(followers = Usable(*idiom, TChainStep::DefaultPacketRecords))) {
-        Tell(ReadFailedText);
+    if (!ReadUserMove(typed, idiom, followers))
         return;
-    }
     const std::optional<ChainIdiom> previous =
         m_game.Chain().isEmpty() ? std::nullopt : std::optional(m_game.Chain().last());
-    switch (m_game.PlayUser(idiom)) {
-    case ChainGame::Verdict::NotAnIdiom:
-        Tell(NoSuchIdiomText.arg(typed));
+    if (!CountsAsMove(m_game.PlayUser(idiom), typed, previous, idiom))
         return;
-    case ChainGame::Verdict::AlreadyUsed:
-        Tell(UsedText.arg(idiom->name));
-        return;
-    case ChainGame::Verdict::DoesNotFollow:
-        Tell(doesNotFollowText(m_game.Rule(), *previous, *idiom));
-        return;
-    case ChainGame::Verdict::Over:
-        Tell(OverText);
-        return;
-    case ChainGame::Verdict::Accepted:
-        break;
-    }
     EditAnswer->clear();
     ListMatches->clear();
     AddMove(UserName, *idiom);
+    AnswerUser(*idiom, *followers);
+}
+
+bool TChainForm::ReadUserMove(const QString &typed, std::optional<ChainIdiom> &idiom,
+                              std::optional<QList<ChainCandidate>> &followers)
+{
+    bool failed = false;
+    idiom = FindTyped(typed, failed);
+    if (failed) {
+        Tell(ReadFailedText);
+        return false;
+    }
+    // The program's possible answers are read before the move counts, so that a catalogue
+    // that cannot be read leaves the game as it was.
+    if (idiom && !(followers = Usable(*idiom, TChainStep::DefaultPacketRecords))) {
+        Tell(ReadFailedText);
+        return false;
+    }
+    return true;
+}
+
+bool TChainForm::CountsAsMove(ChainGame::Verdict verdict, const QString &typed,
+                              const std::optional<ChainIdiom> &previous,
+                              const std::optional<ChainIdiom> &idiom)
+{
+    switch (verdict) {
+    case ChainGame::Verdict::NotAnIdiom:
+        Tell(NoSuchIdiomText.arg(typed));
+        return false;
+    case ChainGame::Verdict::AlreadyUsed:
+        Tell(UsedText.arg(idiom->name));
+        return false;
+    case ChainGame::Verdict::DoesNotFollow:
+        Tell(doesNotFollowText(m_game.Rule(), *previous, *idiom));
+        return false;
+    case ChainGame::Verdict::Over:
+        Tell(OverText);
+        return false;
+    case ChainGame::Verdict::Accepted:
+        break;
+    }
+    return true;
+}
+
+void TChainForm::AnswerUser(const ChainIdiom &idiom, const QList<ChainCandidate> &followers)
+{
     const std::optional<ChainIdiom> answer =
-        m_game.PlayProgram(*followers, [this](const ChainIdiom &next) {
+        m_game.PlayProgram(followers, [this](const ChainIdiom &next) {
             // One idiom that leaves the user a way on is all the answer needs to know.
             return Usable(next, 1, next.id).value_or(QList<ChainCandidate>());
         });
     if (!answer) {
-        Tell(UserWinsText.arg(idiom->name));
+        Tell(UserWinsText.arg(idiom.name));
         SaveRecord();
         return;
     }

@@ -5,8 +5,8 @@
 #include "data/WordListExport.h"
 #include "platform/ui/EntryViewer.h"
 #include "platform/ui/MessageBoxes.h"
-#include "tools/CatalogueError.h"
-#include "tools/OwnIdiomsExchange.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/exchange/OwnIdiomsExchange.h"
 #include "ui/dialogs/DialogLook.h"
 #include "ui/main/EntryShow.h"
 
