@@ -6,21 +6,6 @@ namespace qcat {
 
 namespace {
 
-// The syllables of the characters that take one, in order; empty when they do not match.
-QStringList syllablesOf(const QList<uint> &characters, const QString &reading)
-{
-    QStringList syllables;
-    for (QString syllable : reading.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (syllable.endsWith(QLatin1Char(',')))
-            syllable.chop(1);
-        syllables.append(syllable);
-    }
-    qsizetype readable = 0;
-    for (const char32_t character : characters)
-        readable += ReadingDecision::isPunctuation(character) ? 0 : 1;
-    return readable == syllables.size() ? syllables : QStringList();
-}
-
 qsizetype readableIn(const QList<uint> &characters, qsizetype from, qsizetype to)
 {
     qsizetype readable = 0;
@@ -198,7 +183,7 @@ QString IdiomTextCorrections::mendedReading(const Idiom &idiom, const Correction
 {
     const QList<uint> wrong = idiom.name.toUcs4();
     const QList<uint> right = correction.right.toUcs4();
-    const QStringList syllables = syllablesOf(wrong, idiom.reading);
+    const QStringList syllables = ReadingDecision::syllablesOf(wrong, idiom.reading);
     if (syllables.isEmpty())
         return {};
     qsizetype prefix = 0;

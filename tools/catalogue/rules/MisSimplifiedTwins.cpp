@@ -39,27 +39,12 @@ const MergedCharacter *mergedCharacter(char32_t character)
     return nullptr;
 }
 
-// The syllable of each character, empty where they do not match one to one.
-QStringList syllablesOf(const QList<uint> &characters, const QString &reading)
-{
-    QStringList syllables;
-    for (QString syllable : reading.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (syllable.endsWith(QLatin1Char(',')))
-            syllable.chop(1);
-        syllables.append(syllable);
-    }
-    qsizetype readable = 0;
-    for (const char32_t character : characters)
-        readable += ReadingDecision::isPunctuation(character) ? 0 : 1;
-    return readable == syllables.size() ? syllables : QStringList();
-}
-
 // The right form of an idiom: each merged character kept where the idiom reads it as its own,
 // else written as the character it merges into. Empty when the reading does not match.
 QString rightForm(const MisSimplifiedTwins::Idiom &idiom)
 {
     const QList<uint> characters = idiom.name.toUcs4();
-    const QStringList syllables = syllablesOf(characters, idiom.reading);
+    const QStringList syllables = ReadingDecision::syllablesOf(characters, idiom.reading);
     if (syllables.isEmpty())
         return {};
     QString right;

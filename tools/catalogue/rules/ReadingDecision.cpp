@@ -387,6 +387,20 @@ bool ReadingDecision::isPunctuation(char32_t character)
            (character >= 0xFF00 && character <= 0xFF65);
 }
 
+QStringList ReadingDecision::syllablesOf(const QList<uint> &characters, const QString &reading)
+{
+    QStringList syllables;
+    for (QString syllable : reading.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (syllable.endsWith(QLatin1Char(',')))
+            syllable.chop(1);
+        syllables.append(syllable);
+    }
+    qsizetype readable = 0;
+    for (const char32_t character : characters)
+        readable += isPunctuation(character) ? 0 : 1;
+    return readable == syllables.size() ? syllables : QStringList();
+}
+
 QString ReadingDecision::nameOf(Rule rule)
 {
     switch (rule) {

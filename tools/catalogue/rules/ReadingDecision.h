@@ -153,6 +153,11 @@ public:
     // Marks that take no syllable: ASCII, CJK symbols and full-width forms.
     [[nodiscard]] static bool isPunctuation(char32_t character);
 
+    // The syllables of a reading as the entry shows it (blanks between, a comma after a
+    // syllable), one for each character that takes one; empty where they do not match.
+    [[nodiscard]] static QStringList syllablesOf(const QList<uint> &characters,
+                                                 const QString &reading);
+
     [[nodiscard]] static QString nameOf(Rule rule);
 };
 
