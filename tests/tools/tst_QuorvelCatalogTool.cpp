@@ -131,9 +131,9 @@ private Q_SLOTS:
                                        "--disputes", disputes, "--out", dir.path()});
         QCOMPARE(run.exitCode, 0);
         // 难兄难弟 has a reviewed row in the corrections table, as CC-CEDICT's first entry reads
-        // it.
+        // it, and so has 百不为多，一不为少.
         QVERIFY2(
-            run.out.contains(QStringLiteral("corrections table 1, CC-CEDICT 8, agreeing "
+            run.out.contains(QStringLiteral("corrections table 2, CC-CEDICT 8, agreeing "
                                             "sources 1, evidence where "
                                             "they disagree 0, one source 0, one source "
                                             "mended by evidence 0, a character's usual reading in "
@@ -159,10 +159,10 @@ private Q_SLOTS:
         QCOMPARE(run.err, QString());
         QVERIFY2(run.out.contains(QStringLiteral(
                      "12 categories, 12 idioms; 7 with a Chinese explanation, 9 with an English "
-                     "line; readings decided by the corrections table 1, CC-CEDICT 8, agreeing "
+                     "line; readings decided by the corrections table 2, CC-CEDICT 8, agreeing "
                      "sources 0, evidence where they disagree 0, one source 2, one source mended "
                      "by evidence 0, a character's usual reading in idioms 0, disputed 0, "
-                     "character by character 1;")),
+                     "character by character 0;")),
                  qPrintable(run.out));
         QVERIFY2(
             run.out.contains(QStringLiteral("; left out, no source reads them: 1 (问鼎中原 (鼎))")),

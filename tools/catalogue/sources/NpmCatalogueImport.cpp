@@ -53,8 +53,9 @@ NpmCatalogueImport::Result NpmCatalogueImport::run(const Packages &packages)
     }
     CncharExplanations explanations(
         cncharPackage.filePath(QLatin1String(CncharExplanations::Folder)));
-    result.bundled = BundledCatalogue::build({cedict, idiomList, explanations, readings, phrases,
-                                              firstSyllables, ReadingCorrections::builtIn()});
+    result.bundled = BundledCatalogue::build(
+        {cedict, idiomList, explanations, readings, phrases, firstSyllables,
+         packages.corrections ? *packages.corrections : ReadingCorrections::builtIn()});
     return result;
 }
 

@@ -34,6 +34,8 @@ public:
         // npm pinyin, whose phrase dictionary is a second voice for the readings; without it
         // pinyin-pro speaks alone where CC-CEDICT is silent.
         QString phrases;
+        // The reviewed readings; the table built into the builder when none is given.
+        const ReadingCorrections *corrections = nullptr;
     };
 
     struct Result
